@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build needs when they are missing, then
+# configures and builds. Sourced by test.sh and run.sh.
+set -euo pipefail
+
+HV_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+HV_BUILD="${HIVETRIMMER_BUILD_DIR:-$HV_ROOT/build}"
+
+hv_missing_packages() {
+  local pkg missing=()
+  for pkg in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$pkg")
+    fi
+  done
+  echo "${missing[@]:-}"
+}
+
+hv_install_packages() {
+  local missing
+  missing="$(hv_missing_packages "$@")"
+  [ -z "$missing" ] && return 0
+  local cmd="apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing"
+  echo "Installing: $missing"
+  if [ "$(id -u)" = 0 ]; then
+    bash -c "$cmd"
+  elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
+    sudo bash -c "$cmd"
+  else
+    echo "These packages are missing and cannot be installed without root. Run:" >&2
+    echo "  sudo bash -c '$cmd'" >&2
+    exit 1
+  fi
+}
+
+# What every build needs.
+HV_BUILD_PACKAGES=(cmake g++ make pkg-config libicu-dev qt6-base-dev libgl-dev
+                   libgtest-dev libgmock-dev libbenchmark-dev)
+
+hv_build() {
+  cmake -S "$HV_ROOT" -B "$HV_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$HV_BUILD" -j "$(nproc)"
+}

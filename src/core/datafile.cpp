@@ -1,0 +1,126 @@
+#include "core/datafile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "core/safefile.h"
+
+namespace hv {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+bool WriteRecord(TSafeFileWriter& out, const TRegItem& item) {
+  const TRegItemImage image = EncodeRegItem(item);
+  return out.Write(image.data(), image.size());
+}
+
+bool WriteSubtreeRecords(TSafeFileWriter& out, const TDataTree& tree, const TTreeNode* node) {
+  // Pre-order of node's descendants, without recursion depth limits.
+  for (const TTreeNode* n = tree.NextInPreOrder(node); n && node->IsAncestorOf(n); n = tree.NextInPreOrder(n))
+    if (n->Item() && !WriteRecord(out, *n->Item())) return false;
+  return true;
+}
+
+// Leaves the sort mode stText on every way out of a load.
+class TUnsortedScope {
+ public:
+  explicit TUnsortedScope(TDataTree& tree) : tree_(tree) { tree_.SetSortType(stNone); }
+  ~TUnsortedScope() { tree_.SetSortType(stText); }
+  TUnsortedScope(const TUnsortedScope&) = delete;
+  TUnsortedScope& operator=(const TUnsortedScope&) = delete;
+
+ private:
+  TDataTree& tree_;
+};
+
+}  // namespace
+
+std::string WithDefaultExtension(const std::string& fileName, const std::string& extension) {
+  return fileName.find('.') == std::string::npos ? fileName + extension : fileName;
+}
+
+TFileResult SaveDataFile(TDataTree& tree, const std::string& fileName, const TTreeNode* subtree) {
+  TSafeFileWriter out;
+  if (!out.Open(fileName)) return {TFileStatus::WriteFailed, out.Error()};
+
+  TRegItem header;
+  header.Version = tree.DataVersion;
+  bool ok = WriteRecord(out, header);
+
+  if (ok && !subtree) {
+    for (const TTreeNode* n = tree.First(); ok && n; n = tree.NextInPreOrder(n))
+      if (n->Item()) ok = WriteRecord(out, *n->Item());
+  } else if (ok) {
+    std::vector<const TTreeNode*> chain;
+    for (const TTreeNode* a = subtree->Parent(); a; a = a->Parent()) chain.insert(chain.begin(), a);
+    for (const TTreeNode* a : chain)
+      if (ok && a->Item()) ok = WriteRecord(out, *a->Item());
+    if (ok && subtree->Item()) ok = WriteRecord(out, *subtree->Item());
+    if (ok) ok = WriteSubtreeRecords(out, tree, subtree);
+  }
+  if (!ok || !out.Commit()) return {TFileStatus::WriteFailed, out.Error()};
+  if (!subtree) tree.Modified = false;
+  return {};
+}
+
+void PlaceReadRecord(TDataTree& tree, std::unique_ptr<TRegItem> item) {
+  TTreeNode* parent = tree.FindParentByPath(item->Path.str());
+  const std::string theme = item->Theme.str();
+  if (parent) {
+    TTreeNode* namesake = tree.FindChildByCaption(parent, theme);
+    if (!namesake) {
+      tree.AppendNode(parent, theme, std::move(item));
+    } else if (namesake->Item()) {
+      *namesake->Item() = *item;
+    } else {
+      tree.SetItem(namesake, std::move(item));
+    }
+    return;
+  }
+  // The top level keeps its first namesake untouched.
+  if (!tree.FindChildByCaption(nullptr, theme)) tree.AppendNode(nullptr, theme, std::move(item));
+}
+
+TFileResult LoadDataFile(TDataTree& tree, bool combine, const std::string& fileName, TBusyNotice* busy) {
+  TBusyScope splash(busy, kMsgLoadingSplash);
+  TFileResult result;
+  {
+    TUnsortedScope unsorted(tree);
+    if (!combine) tree.Clear();
+
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "rb"));
+    if (!file) return {TFileStatus::OpenFailed, fileName + ": " + std::strerror(errno)};
+    std::setvbuf(file.get(), nullptr, _IOFBF, 1 << 16);
+
+    TRegItemImage image;
+    auto readRecord = [&] { return std::fread(image.data(), 1, image.size(), file.get()) == image.size(); };
+
+    if (!readRecord()) {
+      result.status = TFileStatus::ReadFailed;
+    } else {
+      tree.SetDataVersion(DecodeRegItem(image.data()).Version.str());
+      for (;;) {
+        const std::size_t got = std::fread(image.data(), 1, image.size(), file.get());
+        if (got == 0 && std::feof(file.get())) break;
+        if (got != image.size()) {
+          result.status = TFileStatus::ReadFailed;
+          break;
+        }
+        PlaceReadRecord(tree, std::make_unique<TRegItem>(DecodeRegItem(image.data())));
+      }
+    }
+    // Nothing read from a failed file stays in the tree.
+    if (!result.ok()) tree.Clear();
+  }
+  // After a failed read the tree is empty: never offer to save that over a file.
+  tree.Modified = result.ok() ? combine : false;
+  return result;
+}
+
+}  // namespace hv

@@ -1,0 +1,13 @@
+#pragma once
+// The tree as JSON (hvtool dump): {"version": DataVersion, "nodes": [...]}
+// with texts converted from the ANSI code page to UTF-8, in tree order.
+#include <string>
+
+#include "core/datatree.h"
+
+namespace hv {
+
+std::string TreeToJson(const TDataTree& tree);
+std::string JsonQuote(const std::string& utf8);
+
+}  // namespace hv

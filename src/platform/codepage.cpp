@@ -1,0 +1,181 @@
+#include "platform/codepage.h"
+
+#include <unicode/uchar.h>
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+#include <unicode/ucnv_err.h>
+#include <unicode/ustring.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+
+namespace hv {
+namespace {
+
+constexpr const char* kDefaultCodePage = "windows-1252";
+
+struct ConverterCloser {
+  void operator()(UConverter* c) const { ucnv_close(c); }
+};
+using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
+
+// Undefined single bytes become U+0000..U+00FF of the same number.
+void ToUnicodeKeepByte(const void*, UConverterToUnicodeArgs* args, const char* codeUnits,
+                       int32_t length, UConverterCallbackReason reason, UErrorCode* err) {
+  if (reason > UCNV_IRREGULAR || length != 1) {
+    if (reason <= UCNV_IRREGULAR) UCNV_TO_U_CALLBACK_SUBSTITUTE(nullptr, args, codeUnits, length, reason, err);
+    return;
+  }
+  const UChar ch = static_cast<unsigned char>(codeUnits[0]);
+  *err = U_ZERO_ERROR;
+  ucnv_cbToUWriteUChars(args, &ch, 1, 0, err);
+}
+
+// The reverse: U+0080..U+009F that the code page lacks become that byte.
+void FromUnicodeKeepControl(const void*, UConverterFromUnicodeArgs* args, const UChar* codeUnits,
+                            int32_t length, UChar32 codePoint, UConverterCallbackReason reason,
+                            UErrorCode* err) {
+  if (reason > UCNV_IRREGULAR) return;
+  if (codePoint >= 0x80 && codePoint <= 0x9F && ucnv_getMaxCharSize(args->converter) == 1) {
+    const char byte = static_cast<char>(codePoint);
+    *err = U_ZERO_ERROR;
+    ucnv_cbFromUWriteBytes(args, &byte, 1, 0, err);
+    return;
+  }
+  UCNV_FROM_U_CALLBACK_SUBSTITUTE(nullptr, args, codeUnits, length, codePoint, reason, err);
+}
+
+ConverterPtr OpenConverter(const std::string& name) {
+  UErrorCode err = U_ZERO_ERROR;
+  ConverterPtr conv(ucnv_open(name.c_str(), &err));
+  if (U_FAILURE(err)) return nullptr;
+  ucnv_setToUCallBack(conv.get(), ToUnicodeKeepByte, nullptr, nullptr, nullptr, &err);
+  ucnv_setFromUCallBack(conv.get(), FromUnicodeKeepControl, nullptr, nullptr, nullptr, &err);
+  ucnv_setSubstChars(conv.get(), "?", 1, &err);
+  return conv;
+}
+
+// One converter per thread, reopened when the code page setting changes.
+UConverter* Converter() {
+  thread_local std::string openName;
+  thread_local ConverterPtr conv;
+  const std::string wanted = AnsiCodePageName();
+  if (!conv || openName != wanted) {
+    conv = OpenConverter(wanted);
+    openName = wanted;
+    if (!conv) throw std::runtime_error("cannot open the code page converter " + wanted);
+  }
+  return conv.get();
+}
+
+}  // namespace
+
+std::string AnsiCodePageName() {
+  thread_local std::string checkedName;
+  thread_local bool checkedOk = false;
+  const char* env = std::getenv("HIVETRIMMER_CODEPAGE");
+  if (!env || !*env) return kDefaultCodePage;
+  if (checkedName != env) {
+    checkedName = env;
+    UErrorCode err = U_ZERO_ERROR;
+    UConverter* probe = ucnv_open(env, &err);
+    checkedOk = U_SUCCESS(err);
+    if (probe) ucnv_close(probe);
+    if (!checkedOk)
+      std::fprintf(stderr, "HIVETRIMMER_CODEPAGE: unknown code page \"%s\", using %s\n", env,
+                   kDefaultCodePage);
+  }
+  return checkedOk ? checkedName : kDefaultCodePage;
+}
+
+std::u16string AnsiToUtf16(std::string_view ansi) {
+  if (ansi.empty()) return {};
+  UConverter* conv = Converter();
+  ucnv_resetToUnicode(conv);
+  std::u16string out(ansi.size() * 2 + 2, u'\0');
+  UErrorCode err = U_ZERO_ERROR;
+  int32_t n = ucnv_toUChars(conv, reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
+                            ansi.data(), static_cast<int32_t>(ansi.size()), &err);
+  if (err == U_BUFFER_OVERFLOW_ERROR) {
+    out.assign(static_cast<size_t>(n) + 1, u'\0');
+    err = U_ZERO_ERROR;
+    ucnv_resetToUnicode(conv);
+    n = ucnv_toUChars(conv, reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
+                      ansi.data(), static_cast<int32_t>(ansi.size()), &err);
+  }
+  if (U_FAILURE(err)) return {};
+  out.resize(static_cast<size_t>(n));
+  return out;
+}
+
+std::string Utf16ToAnsi(std::u16string_view text) {
+  if (text.empty()) return {};
+  UConverter* conv = Converter();
+  ucnv_resetFromUnicode(conv);
+  std::string out(text.size() * static_cast<size_t>(ucnv_getMaxCharSize(conv)) + 4, '\0');
+  UErrorCode err = U_ZERO_ERROR;
+  int32_t n = ucnv_fromUChars(conv, out.data(), static_cast<int32_t>(out.size()),
+                              reinterpret_cast<const UChar*>(text.data()),
+                              static_cast<int32_t>(text.size()), &err);
+  if (U_FAILURE(err) && err != U_STRING_NOT_TERMINATED_WARNING) return {};
+  out.resize(static_cast<size_t>(n));
+  return out;
+}
+
+std::string AnsiToUtf8(std::string_view ansi) {
+  const std::u16string wide = AnsiToUtf16(ansi);
+  if (wide.empty()) return {};
+  std::string out(wide.size() * 3 + 1, '\0');
+  UErrorCode err = U_ZERO_ERROR;
+  int32_t n = 0;
+  u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &n,
+                     reinterpret_cast<const UChar*>(wide.data()), static_cast<int32_t>(wide.size()),
+                     0xFFFD, nullptr, &err);
+  if (U_FAILURE(err)) return {};
+  out.resize(static_cast<size_t>(n));
+  return out;
+}
+
+std::string Utf8ToAnsi(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  std::u16string wide(utf8.size() + 1, u'\0');
+  UErrorCode err = U_ZERO_ERROR;
+  int32_t n = 0;
+  u_strFromUTF8WithSub(reinterpret_cast<UChar*>(wide.data()), static_cast<int32_t>(wide.size()), &n,
+                       utf8.data(), static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr, &err);
+  if (U_FAILURE(err)) return {};
+  wide.resize(static_cast<size_t>(n));
+  return Utf16ToAnsi(wide);
+}
+
+std::string AnsiUpperCase(std::string_view ansi) {
+  std::string out;
+  out.reserve(ansi.size());
+  const bool singleByte = ucnv_getMaxCharSize(Converter()) == 1;
+  if (!singleByte) {
+    // Multi-byte code pages: convert the whole text and map simple upper case.
+    std::u16string wide = AnsiToUtf16(ansi);
+    for (char16_t& ch : wide) {
+      const UChar32 up = u_toupper(ch);
+      if (up <= 0xFFFF) ch = static_cast<char16_t>(up);
+    }
+    return Utf16ToAnsi(wide);
+  }
+  for (char c : ansi) {
+    const std::u16string wide = AnsiToUtf16(std::string_view(&c, 1));
+    char result = c;
+    if (wide.size() == 1) {
+      const UChar32 up = u_toupper(wide[0]);
+      if (up != wide[0] && up <= 0xFFFF) {
+        const std::string back = Utf16ToAnsi(std::u16string(1, static_cast<char16_t>(up)));
+        if (back.size() == 1 && back != "?") result = back[0];
+      }
+    }
+    out.push_back(result);
+  }
+  return out;
+}
+
+}  // namespace hv
