@@ -30,7 +30,7 @@ TTreeNode* TTreeNode::FindChild(std::string_view caption) {
     for (const auto& child : children_) firstByCaption_.emplace(child->caption_, child.get());
     captionIndexValid_ = true;
   }
-  const auto it = firstByCaption_.find(std::string(caption));
+  const auto it = firstByCaption_.find(caption);
   return it == firstByCaption_.end() ? nullptr : it->second;
 }
 

@@ -46,8 +46,13 @@ class TTreeNode {
   bool isRoot_ = false;
   std::size_t index_ = 0;
   std::vector<std::unique_ptr<TTreeNode>> children_;
+  // Looks captions up without building a std::string for each query.
+  struct CaptionHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
   // First child of each caption; rebuilt after anything that reorders.
-  std::unordered_map<std::string, TTreeNode*> firstByCaption_;
+  std::unordered_map<std::string, TTreeNode*, CaptionHash, std::equal_to<>> firstByCaption_;
   bool captionIndexValid_ = true;
 };
 
