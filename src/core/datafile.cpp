@@ -27,11 +27,18 @@ bool WriteSubtreeRecords(TSafeFileWriter& out, const TDataTree& tree, const TTre
   return true;
 }
 
-// Leaves the sort mode stText on every way out of a load.
+// Leaves the sort mode stText on every way out of a load, and lets views
+// see the whole load as one change.
 class TUnsortedScope {
  public:
-  explicit TUnsortedScope(TDataTree& tree) : tree_(tree) { tree_.SetSortType(stNone); }
-  ~TUnsortedScope() { tree_.SetSortType(stText); }
+  explicit TUnsortedScope(TDataTree& tree) : tree_(tree) {
+    tree_.BeginUpdate();
+    tree_.SetSortType(stNone);
+  }
+  ~TUnsortedScope() {
+    tree_.SetSortType(stText);
+    tree_.EndUpdate();
+  }
   TUnsortedScope(const TUnsortedScope&) = delete;
   TUnsortedScope& operator=(const TUnsortedScope&) = delete;
 

@@ -50,8 +50,32 @@ TDataTree::TDataTree() : root_(std::make_unique<TTreeNode>()) { root_->isRoot_ =
 TDataTree::~TDataTree() {
   // Views must not hear of nodes while the tree itself goes away.
   OnDeletion = nullptr;
-  OnChanged = nullptr;
+  Observer = nullptr;
 }
+
+void TDataTree::BeginUpdate() {
+  if (updateDepth_++ == 0 && Observer) Observer->BeginReset();
+}
+
+void TDataTree::EndUpdate() {
+  if (--updateDepth_ == 0 && Observer) Observer->EndReset();
+}
+
+// Tells the observer of a change that moves nodes without adding or removing.
+class TDataTree::TLayoutScope {
+ public:
+  explicit TLayoutScope(const TDataTree& tree) : observer_(tree.Told()) {
+    if (observer_) observer_->BeginLayoutChange();
+  }
+  ~TLayoutScope() {
+    if (observer_) observer_->EndLayoutChange();
+  }
+  TLayoutScope(const TLayoutScope&) = delete;
+  TLayoutScope& operator=(const TLayoutScope&) = delete;
+
+ private:
+  TDataTreeObserver* observer_;
+};
 
 std::optional<std::string> TDataTree::NextItemVersion(std::string* error) const {
   const std::optional<int32_t> value = ParseIntegerText(DataVersion);
@@ -133,16 +157,17 @@ TTreeNode* TDataTree::AppendNode(TTreeNode* parent, std::string_view caption, st
   node->parent_ = container;
   node->index_ = container->children_.size();
   TTreeNode* raw = node.get();
+  TDataTreeObserver* observer = Told();
+  if (observer) observer->BeginInsert(parent, container->children_.size());
   container->children_.push_back(std::move(node));
   container->IndexChild(raw);
   ++count_;
-  Changed();
+  if (observer) observer->EndInsert();
   return raw;
 }
 
 void TDataTree::SetItem(TTreeNode* node, std::unique_ptr<TRegItem> item) {
   node->item_ = std::move(item);
-  Changed();
 }
 
 TTreeNode* TDataTree::AddMainItem(std::unique_ptr<TRegItem> item) {
@@ -169,12 +194,13 @@ void TDataTree::RenameItem(TTreeNode* node, std::string_view newTheme) {
   node->caption_ = node->item_ ? node->item_->Theme.str() : std::string(newTheme.substr(0, 70));
   node->parent_->captionIndexValid_ = false;
   if (node->item_) UpdateChildPaths(node, ChildPathPrefix(*node->item_));
+  if (TDataTreeObserver* observer = Told()) observer->CaptionChanged(node);
   if (sortType_ == stText) {
     // A top-level rename re-sorts every level; any other only its siblings.
+    TLayoutScope layout(*this);
     if (node->IsTopLevel()) SortLevel(root_.get(), true);
     else SortLevel(node->parent_, false);
   }
-  Changed();
 }
 
 std::unique_ptr<TTreeNode> TDataTree::Detach(TTreeNode* node) {
@@ -191,6 +217,7 @@ std::unique_ptr<TTreeNode> TDataTree::Detach(TTreeNode* node) {
 
 void TDataTree::MoveItem(TTreeNode* node, TTreeNode* target) {
   if (!node || !target || node == target || node->IsAncestorOf(target)) return;
+  TLayoutScope layout(*this);
   std::unique_ptr<TTreeNode> owned = Detach(node);
   owned->parent_ = target;
   owned->index_ = target->children_.size();
@@ -200,7 +227,6 @@ void TDataTree::MoveItem(TTreeNode* node, TTreeNode* target) {
     node->item_->Path = target->item_ ? ChildPathPrefix(*target->item_) : target->caption_ + "\\";
     UpdateChildPaths(node, ChildPathPrefix(*node->item_));
   }
-  Changed();
 }
 
 void TDataTree::NotifyDeletion(TTreeNode* node) {
@@ -217,20 +243,23 @@ std::size_t TDataTree::CountSubtree(const TTreeNode* node) const {
 void TDataTree::DeleteNode(TTreeNode* node) {
   if (!node) return;
   const std::size_t removed = CountSubtree(node);
+  TDataTreeObserver* observer = Told();
+  if (observer) observer->BeginRemove(node);
   NotifyDeletion(node);
   std::unique_ptr<TTreeNode> owned = Detach(node);
   count_ -= removed;
   owned.reset();
-  Changed();
+  if (observer) observer->EndRemove();
 }
 
 void TDataTree::Clear() {
+  BeginUpdate();
   for (const auto& top : root_->children_) NotifyDeletion(top.get());
   root_->children_.clear();
   root_->firstByCaption_.clear();
   root_->captionIndexValid_ = true;
   count_ = 0;
-  Changed();
+  EndUpdate();
 }
 
 void TDataTree::SetSortType(TSortType type) {
@@ -239,13 +268,13 @@ void TDataTree::SetSortType(TSortType type) {
 }
 
 void TDataTree::SortAll() {
+  TLayoutScope layout(*this);
   SortLevel(root_.get(), true);
-  Changed();
 }
 
 void TDataTree::SortChildren(TTreeNode* parent) {
+  TLayoutScope layout(*this);
   SortLevel(Container(parent), false);
-  Changed();
 }
 
 void TDataTree::SortLevel(TTreeNode* container, bool recursive) {
@@ -263,10 +292,6 @@ void TDataTree::SortLevel(TTreeNode* container, bool recursive) {
   }
   if (recursive)
     for (const auto& child : children) SortLevel(child.get(), true);
-}
-
-void TDataTree::Changed() {
-  if (OnChanged) OnChanged();
 }
 
 }  // namespace hv

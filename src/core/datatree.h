@@ -58,6 +58,24 @@ class TTreeNode {
 
 enum TSortType { stNone, stText };
 
+// What a view of the tree hears of its changes. Between BeginUpdate and
+// EndUpdate of the tree nothing is told but one reset around the whole batch.
+class TDataTreeObserver {
+ public:
+  virtual ~TDataTreeObserver() = default;
+  virtual void BeginReset() {}
+  virtual void EndReset() {}
+  // A node is about to become child number row of parent (null: top level).
+  virtual void BeginInsert(TTreeNode* /*parent*/, std::size_t /*row*/) {}
+  virtual void EndInsert() {}
+  virtual void BeginRemove(TTreeNode* /*node*/) {}
+  virtual void EndRemove() {}
+  // Nodes keep their identity but change places (sorting, moving).
+  virtual void BeginLayoutChange() {}
+  virtual void EndLayoutChange() {}
+  virtual void CaptionChanged(TTreeNode* /*node*/) {}
+};
+
 class TDataTree {
  public:
   TDataTree();
@@ -118,11 +136,14 @@ class TDataTree {
   void SortAll();
   void SortChildren(TTreeNode* parent);  // one level; null = top level
 
+  // Many changes as one: observers see a single reset around them.
+  void BeginUpdate();
+  void EndUpdate();
+
   // --- events ---
   // TreeView1Deletion: once for every node removed, before its record is freed.
   std::function<void(TTreeNode*)> OnDeletion;
-  // After any change of shape, order or captions (views rebuild from here).
-  std::function<void()> OnChanged;
+  TDataTreeObserver* Observer = nullptr;
 
  private:
   TTreeNode* Container(TTreeNode* parent) const { return parent ? parent : root_.get(); }
@@ -130,11 +151,14 @@ class TDataTree {
   std::unique_ptr<TTreeNode> Detach(TTreeNode* node);
   void NotifyDeletion(TTreeNode* node);
   std::size_t CountSubtree(const TTreeNode* node) const;
-  void Changed();
+  // The observer to tell of a single change, or null inside an update batch.
+  TDataTreeObserver* Told() const { return updateDepth_ ? nullptr : Observer; }
+  class TLayoutScope;
 
   std::unique_ptr<TTreeNode> root_;
   std::size_t count_ = 0;
   TSortType sortType_ = stText;
+  int updateDepth_ = 0;
 };
 
 }  // namespace hv
