@@ -6,6 +6,8 @@
 #include <unicode/ucnv_err.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -150,32 +152,51 @@ std::string Utf8ToAnsi(std::string_view utf8) {
   return Utf16ToAnsi(wide);
 }
 
+namespace {
+
+// The upper case of one byte of a single-byte code page: the byte itself
+// unless the character's upper case is one character of the code page.
+char UpperCaseByte(char c) {
+  const std::u16string wide = AnsiToUtf16(std::string_view(&c, 1));
+  if (wide.size() != 1) return c;
+  const UChar32 up = u_toupper(wide[0]);
+  if (up == wide[0] || up > 0xFFFF) return c;
+  const std::string back = Utf16ToAnsi(std::u16string(1, static_cast<char16_t>(up)));
+  return back.size() == 1 && back != "?" ? back[0] : c;
+}
+
+// The upper case of every byte, built once per thread and code page; null
+// for multi-byte code pages.
+const std::array<char, 256>* SingleByteUpperCase() {
+  thread_local std::string tableCodePage;
+  thread_local std::array<char, 256> table{};
+  thread_local bool singleByte = false;
+  std::string wanted = AnsiCodePageName();
+  if (tableCodePage.empty() || tableCodePage != wanted) {
+    singleByte = ucnv_getMaxCharSize(Converter()) == 1;
+    if (singleByte)
+      for (int b = 0; b < 256; ++b) table[static_cast<std::size_t>(b)] = UpperCaseByte(static_cast<char>(b));
+    tableCodePage = std::move(wanted);
+  }
+  return singleByte ? &table : nullptr;
+}
+
+}  // namespace
+
 std::string AnsiUpperCase(std::string_view ansi) {
-  std::string out;
-  out.reserve(ansi.size());
-  const bool singleByte = ucnv_getMaxCharSize(Converter()) == 1;
-  if (!singleByte) {
-    // Multi-byte code pages: convert the whole text and map simple upper case.
-    std::u16string wide = AnsiToUtf16(ansi);
-    for (char16_t& ch : wide) {
-      const UChar32 up = u_toupper(ch);
-      if (up <= 0xFFFF) ch = static_cast<char16_t>(up);
-    }
-    return Utf16ToAnsi(wide);
+  if (const std::array<char, 256>* table = SingleByteUpperCase()) {
+    std::string out(ansi.size(), '\0');
+    std::transform(ansi.begin(), ansi.end(), out.begin(),
+                   [table](char c) { return (*table)[static_cast<unsigned char>(c)]; });
+    return out;
   }
-  for (char c : ansi) {
-    const std::u16string wide = AnsiToUtf16(std::string_view(&c, 1));
-    char result = c;
-    if (wide.size() == 1) {
-      const UChar32 up = u_toupper(wide[0]);
-      if (up != wide[0] && up <= 0xFFFF) {
-        const std::string back = Utf16ToAnsi(std::u16string(1, static_cast<char16_t>(up)));
-        if (back.size() == 1 && back != "?") result = back[0];
-      }
-    }
-    out.push_back(result);
+  // Multi-byte code pages: convert the whole text and map simple upper case.
+  std::u16string wide = AnsiToUtf16(ansi);
+  for (char16_t& ch : wide) {
+    const UChar32 up = u_toupper(ch);
+    if (up <= 0xFFFF) ch = static_cast<char16_t>(up);
   }
-  return out;
+  return Utf16ToAnsi(wide);
 }
 
 }  // namespace hv

@@ -3,18 +3,23 @@
 // AnsiCodePageName()), which orders every level of the data tree.
 //
 // Texts are compared in passes: the letters, digits and symbols first
-// (ignoring case and accents), then accents, then case (lower before upper),
-// and last hyphen and apostrophe, which the earlier passes pass over.
+// (ignoring case and accents; symbols before digits before letters, a blank
+// counts), then accents, then case (lower before upper), and last hyphens
+// and the apostrophe, which the earlier passes pass over. Ligatures such as
+// æ and ß count as two letters; control codes weigh only in the last pass;
+// a zero byte ends the text, as it does for lstrcmpA.
 #include <string>
 #include <string_view>
 
 namespace hv {
 
-// <0, 0 or >0 as a sorts before, equal to or after b.
+// -1, 0 or 1 as a sorts before, equal to or after b. Distinct texts can be
+// equal ("ß" and "ss", "\x01" and "\x02").
 int WordSortCompare(std::string_view a, std::string_view b);
 
-// A byte key whose plain byte-wise order is WordSortCompare's order; sorting
-// many texts is faster on keys computed once.
+// A byte key whose plain byte-wise (unsigned) order is WordSortCompare's
+// order; sorting many texts is faster on keys computed once. Keys are only
+// comparable while the code page stays the same.
 std::string WordSortKey(std::string_view ansi);
 
 }  // namespace hv
