@@ -4,6 +4,7 @@
 
 #include "app/hvtool/commands.h"
 #include "core/datafile.h"
+#include "core/textfile.h"
 #include "core/treejson.h"
 #include "platform/codepage.h"
 
@@ -19,8 +20,13 @@ struct Options {
   std::optional<std::string> subtree;
 };
 
+// ".txt" in any letter case, as the file dialogs' filter matches it.
 bool IsTextName(const std::string& name) {
-  return name.size() >= 4 && name.compare(name.size() - 4, 4, ".txt") == 0;
+  if (name.size() < 4) return false;
+  std::string tail = name.substr(name.size() - 4);
+  for (char& c : tail)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return tail == ".txt";
 }
 
 bool UsesText(Format format, const std::string& name) {
@@ -52,7 +58,9 @@ std::optional<Options> Parse(const Args& args, std::string* error) {
 // Loads or combines one file; on failure a message naming file and reason.
 bool Load(TDataTree& tree, bool combine, const std::string& name, Format format, std::string* error) {
   if (UsesText(format, name)) {
-    *error = name + ": text data files are not supported by this build";
+    const TFileResult r = LoadTextFile(tree, combine, name);
+    if (r.ok()) return true;
+    *error = r.status == TFileStatus::ReadFailed ? name + ": not a valid text data file: " + r.reason : r.reason;
     return false;
   }
   const TFileResult r = LoadDataFile(tree, combine, name);
@@ -64,11 +72,7 @@ bool Load(TDataTree& tree, bool combine, const std::string& name, Format format,
 }
 
 bool Save(TDataTree& tree, const std::string& name, const TTreeNode* subtree, Format format, std::string* error) {
-  if (UsesText(format, name)) {
-    *error = name + ": text data files are not supported by this build";
-    return false;
-  }
-  const TFileResult r = SaveDataFile(tree, name, subtree);
+  const TFileResult r = UsesText(format, name) ? SaveTextFile(tree, name, subtree) : SaveDataFile(tree, name, subtree);
   if (!r.ok()) *error = r.reason;
   return r.ok();
 }
