@@ -1,0 +1,116 @@
+#include "widgets/resizer.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+#include <cmath>
+
+namespace hv {
+
+TResizer::TResizer(QObject* parent) : QObject(parent) {}
+
+void TResizer::Attach(QWidget* form, bool recordNow) {
+  if (form_) form_->removeEventFilter(this);
+  for (auto& c : containers_) {
+    if (c.widget) c.widget->removeEventFilter(this);
+  }
+  containers_.clear();
+  recorded_ = false;
+  form_ = form;
+  if (!form_) return;
+  form_->installEventFilter(this);
+  if (recordNow) Record();
+}
+
+bool TResizer::IsContainer(const QWidget* control) {
+  if (qobject_cast<const QGroupBox*>(control)) return true;
+  // A tab page: the tab widget's stack places it, the page holds controls.
+  if (control->parentWidget() && qobject_cast<const QStackedWidget*>(control->parentWidget()) &&
+      qobject_cast<const QTabWidget*>(control->parentWidget()->parentWidget()))
+    return true;
+  const char* kind = control->metaObject()->className();
+  return qstrcmp(kind, "QWidget") == 0 || qstrcmp(kind, "QFrame") == 0;
+}
+
+void TResizer::RecordContainer(QWidget* container) {
+  Container entry;
+  entry.widget = container;
+  const QSize size = container->size();
+  if (size.width() <= 0 || size.height() <= 0) return;
+  std::vector<QWidget*> nested;
+  for (QObject* object : container->children()) {
+    auto* control = qobject_cast<QWidget*>(object);
+    if (!control || control->isWindow()) continue;
+    const QRect g = control->geometry();
+    entry.children.push_back({control, double(g.x()) / size.width(), double(g.y()) / size.height(),
+                              double(g.width()) / size.width(), double(g.height()) / size.height()});
+    if (auto* tabs = qobject_cast<QTabWidget*>(control)) {
+      for (int i = 0; i < tabs->count(); ++i) nested.push_back(tabs->widget(i));
+    } else if (IsContainer(control)) {
+      nested.push_back(control);
+    }
+  }
+  if (container != form_) container->installEventFilter(this);
+  containers_.push_back(std::move(entry));
+  for (QWidget* child : nested) RecordContainer(child);
+}
+
+void TResizer::Record() {
+  for (auto& c : containers_) {
+    if (c.widget && c.widget != form_) c.widget->removeEventFilter(this);
+  }
+  containers_.clear();
+  recorded_ = false;
+  if (!form_) return;
+  RecordContainer(form_);
+  recorded_ = true;
+}
+
+void TResizer::ApplyContainer(Container& container) {
+  if (!container.widget) return;
+  const QSize size = container.widget->size();
+  for (const Fraction& f : container.children) {
+    if (!f.control) continue;
+    const int left = static_cast<int>(std::lround(f.left * size.width()));
+    const int top = static_cast<int>(std::lround(f.top * size.height()));
+    const int width = static_cast<int>(std::lround(f.width * size.width()));
+    const int height = static_cast<int>(std::lround(f.height * size.height()));
+    // One step, so that a nested container sees its new size at once.
+    f.control->setGeometry(left, top, width, height);
+  }
+}
+
+void TResizer::Apply() {
+  if (!recorded_) return;
+  applying_ = true;
+  // Parents come first, so each container is placed before its children
+  // are placed against its new size. A tab page gets its size from the tab
+  // widget only when the tab widget lays itself out, so its own resize
+  // event places its children again.
+  for (auto& c : containers_) ApplyContainer(c);
+  applying_ = false;
+}
+
+bool TResizer::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize) {
+    if (watched == form_) {
+      if (!recorded_)
+        Record();
+      else if (!applying_)
+        Apply();
+    } else if (recorded_ && !applying_) {
+      for (auto& c : containers_) {
+        if (c.widget == watched) {
+          ApplyContainer(c);
+          break;
+        }
+      }
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace hv
