@@ -37,6 +37,16 @@ hv_install_packages() {
 HV_BUILD_PACKAGES=(cmake g++ make pkg-config libicu-dev qt6-base-dev libgl-dev
                    libgtest-dev libgmock-dev libbenchmark-dev)
 
+# What the tests use beyond the build: Wine, for the registry store's tests
+# against real Wine prefixes. Debian 12's 64-bit Wine is enough (no i386).
+HV_TEST_PACKAGES=(wine wine64)
+
+# Installs the test packages without ever stopping the tests for them: a test
+# whose program is missing reports itself as skipped.
+hv_install_test_packages() {
+  ( hv_install_packages "$@" ) || echo "Not installed: $* (the tests that need them will be skipped)" >&2
+}
+
 hv_build() {
   cmake -S "$HV_ROOT" -B "$HV_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$HV_BUILD" -j "$(nproc)"
