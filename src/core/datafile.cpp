@@ -102,7 +102,11 @@ TFileResult LoadDataFile(TDataTree& tree, bool combine, const std::string& fileN
     if (!combine) tree.Clear();
 
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "rb"));
-    if (!file) return {TFileStatus::OpenFailed, fileName + ": " + std::strerror(errno)};
+    if (!file) {
+      const int error = errno;
+      if (!combine) tree.Modified = false;  // the tree was cleared: nothing to save over a file
+      return {TFileStatus::OpenFailed, fileName + ": " + std::strerror(error)};
+    }
     std::setvbuf(file.get(), nullptr, _IOFBF, 1 << 16);
 
     TRegItemImage image;

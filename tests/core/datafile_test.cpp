@@ -145,9 +145,11 @@ TEST_F(DataFileTest, MissingFileReportsTheSystemReason) {
   EXPECT_EQ(r.status, TFileStatus::OpenFailed);
   EXPECT_NE(r.reason.find("No such file"), std::string::npos) << r.reason;
   EXPECT_EQ(tree.Count(), 6u);  // a combine that never opened keeps the tree
+  tree.Modified = true;
   r = LoadDataFile(tree, false, file);
   EXPECT_EQ(r.status, TFileStatus::OpenFailed);
   EXPECT_TRUE(tree.Empty());  // a load clears before it opens
+  EXPECT_FALSE(tree.Modified);
 }
 
 TEST_F(DataFileTest, CombiningWithItselfKeepsTheShapeAndSetsModified) {

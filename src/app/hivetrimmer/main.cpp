@@ -1,54 +1,36 @@
-// Hivetrimmer, first stage: shows the default catalogue's tree, read-only.
-// The full main window replaces this.
+// Hivetrimmer: the program entry.
 #include <QApplication>
-#include <QFileInfo>
-#include <QMainWindow>
-#include <QStandardItemModel>
-#include <QStatusBar>
-#include <QTreeView>
+#include <QIcon>
 
-#include "core/datafile.h"
-#include "platform/codepage.h"
+#include <cstdio>
 
-namespace {
-
-QString FromAnsi(const std::string& ansi) {
-  const std::u16string wide = hv::AnsiToUtf16(ansi);
-  return QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size()));
-}
-
-void AddChildren(const hv::TDataTree& tree, const hv::TTreeNode* node, QStandardItem* into) {
-  for (std::size_t i = 0; i < tree.ChildCountOf(node); ++i) {
-    const hv::TTreeNode* child = tree.ChildOf(node, i);
-    auto* item = new QStandardItem(FromAnsi(child->Caption()));
-    item->setEditable(false);
-    AddChildren(tree, child, item);
-    into->appendRow(item);
-  }
-}
-
-}  // namespace
+#include "registry/registry_access.h"
+#include "shell/mainform.h"
+#include "shell/qtdialogs.h"
+#include "shell/qttext.h"
+#include "widgets/icons.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Hivetrimmer");
+  QApplication::setApplicationDisplayName("Hivetrimmer");
+  QApplication::setWindowIcon(hv::ToolbarIcon("program"));
 
-  const QString file = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                : QCoreApplication::applicationDirPath() + "/default.hvt";
-  hv::TDataTree tree;
-  const hv::TFileResult result = hv::LoadDataFile(tree, false, file.toLocal8Bit().toStdString());
+  hv::TQtDialogs dialogs;
+  std::string error;
+  if (!hv::OpenDefaultRegistry(&error)) {
+    // The program still runs: every registry command then reports the key as missing.
+    std::fprintf(stderr, "hivetrimmer: %s\n", error.c_str());
+    dialogs.ShowError(hv::Utf8ToAnsi(error));
+  }
 
-  QMainWindow window;
-  window.setWindowTitle("Hivetrimmer 1.6.2");
-  auto* model = new QStandardItemModel(&window);
-  AddChildren(tree, nullptr, model->invisibleRootItem());
-  auto* view = new QTreeView(&window);
-  view->setHeaderHidden(true);
-  view->setModel(model);
-  window.setCentralWidget(view);
-  window.statusBar()->showMessage(result.ok() ? QString("%1 nodes - %2").arg(tree.Count()).arg(file)
-                                              : QString("Could not read %1").arg(file));
-  window.resize(800, 600);
+  hv::TFormMainOptions options;
+  options.programDir = hv::FileNameFromQt(QCoreApplication::applicationDirPath()) + "/";
+  for (int i = 1; i < argc; ++i) options.args.emplace_back(argv[i]);
+
+  hv::TFormMain window(dialogs, options);
+  dialogs.SetOwner(&window);
+  if (!window.FormShow()) return 1;
   window.show();
   return QApplication::exec();
 }

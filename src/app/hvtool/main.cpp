@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/hvtool/commands.h"
+#include "registry/registry_access.h"
 
 namespace {
 
@@ -17,6 +18,10 @@ const Command kCommands[] = {
     {"dump", hv::tool::Dump, "dump FILE [--combine OTHER]... [--text|--binary]"},
     {"convert", hv::tool::Convert, "convert IN OUT [--subtree A\\B\\C] [--text|--binary]"},
     {"combine", hv::tool::Combine, "combine OUT BASE OTHER... [--text|--binary]"},
+    {"encode", hv::tool::Encode, "encode KEY TEXT | encode --hex KEYHEX TEXTHEX"},
+    {"setup", hv::tool::Setup, "setup [--registry DIR]"},
+    {"lang", hv::tool::Lang, "lang [--dir DIR] [--text M<number>|I<number>]"},
+    {"reg", hv::tool::Reg, "[--registry DIR] reg query|add|delete|import|export ... (hvtool reg /? for details)"},
 };
 
 void Usage(std::FILE* out) {
@@ -34,6 +39,15 @@ int Fail(const std::string& message) {
 }  // namespace hv::tool
 
 int main(int argc, char** argv) {
+  // Global option before the command: the registry store to work on.
+  if (argc >= 3 && std::strcmp(argv[1], "--registry") == 0) {
+    // Every command that touches the registry then works on this store.
+    std::string error;
+    if (!hv::UseRegistryFolder(argv[2], &error)) return hv::tool::Fail(error);
+    argv[2] = argv[0];
+    argv += 2;
+    argc -= 2;
+  }
   if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
     Usage(argc < 2 ? stderr : stdout);
     return argc < 2 ? 2 : 0;

@@ -1,0 +1,323 @@
+// TFormMain: creation, start-up, shutdown and the window's own commands.
+#include "shell/mainform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+
+#include "core/busynotice.h"
+#include "core/datafile.h"
+#include "platform/shellopen.h"
+#include "registry/regedit_open.h"
+#include "settings/startuppassword.h"
+#include "shell/qttext.h"
+#include "shell/startup_rules.h"
+#include "shell/treemodel.h"
+#include "widgets/aboutbox.h"
+#include "widgets/splash.h"
+
+namespace hv {
+
+namespace {
+constexpr int kMsgSaveBeforeExit = 4;
+constexpr int kMsgPasswordCaption = 5;
+constexpr int kMsgCannotRead = 6;
+constexpr int kMsgFileMissing = 7;
+constexpr int kMsgFileMissing2 = 8;
+constexpr int kMsgFileMissing3 = 9;
+constexpr int kMsgKeyStatusStart = 10;
+constexpr int kMsgNodeCount = 17;
+constexpr int kMsgHelpFailed = 47;
+constexpr int kMsgStarting = 58;
+constexpr const char* kCaption = "Hivetrimmer 1.6.2";
+}  // namespace
+
+TFormMain::TFormMain(TDialogs& dialogs, TFormMainOptions options, QWidget* parent)
+    : QMainWindow(parent), dialogs_(dialogs), settings_(options.programDir) {
+  // FormCreate
+  setObjectName("FormMain");
+  programDir_ = settings_.ProgDir();
+  args_ = std::move(options.args);
+  maintainer_ = !args_.empty() && IsMaintainerSwitch(Utf8ToAnsi(args_.front()));
+  backupFileName_ = BackupFileNameForToday();
+
+  CreateControls();
+  CreateMenus();
+  CreateToolbar();
+  SplashGradient = new TSplashGradient(this);
+  splash_ = std::make_unique<TSplashNotice>(*SplashGradient, [this](int k) { return Msg(k); });
+  AboutBox = new TAboutGRDBoxDlg(this);
+
+  // Nothing is shown yet: the first entry enables what applies to it.
+  EditValue->setAcceptDrops(false);
+  miInsertfilepathandname->setEnabled(false);
+  miInsertdirectorypath->setEnabled(false);
+  SBRootKeyDown->setEnabled(false);
+  SBParDown->setEnabled(false);
+
+  lang_.ProgramDir = programDir_;
+  ApplyInterfaceTexts();
+  BuildLanguagesMenu(miLanguages1);
+
+  {
+    TBusyScope splash(Splash(), kMsgStarting);
+  }
+  currentDataFile_ = programDir_ + kDefaultDataFileName;
+  EditValue->clear();
+  FillAboutBox();
+  setWindowTitle(kCaption);
+  resize(820, 560);
+
+  // Commands built by later work stay visible but cannot be chosen.
+  for (QAction* a : {MISaveAsText, MILoadFormText, MICombineFromText, MIListAllItems, MIConvertForTranslate,
+                     MIConvertAfterTranslate, MIChckForExisting, miListAllItemsToHTMFile,
+                     miViewdescriptionofallkeys, MenuItemAdd, MenuItemAddsubitem, MenuItemCh, MenuItemDel,
+                     MISavetreeastext, MISortalphabetically, miAddMainItem, miAddSubItem, miChange, miDelete,
+                     miSaveSubtreeAsText, miSortalphabetically1, MIModify, MIDeletesubkey, MIDeletekeyparameter,
+                     MIFindPar, MIFindKey, MIFindTheme, MIConfiguration, SBModify, SBDelPar, SBDelKey,
+                     SBFindKey, SBFindTheme, SBFindPar, SBConfiguration})
+    a->setEnabled(false);
+
+  connect(MIExit, &QAction::triggered, this, &TFormMain::MIExitClick);
+  connect(SBExit, &QAction::triggered, this, &TFormMain::MIExitClick);
+  connect(MIFile, &QMenu::aboutToShow, this, &TFormMain::MIFileClick);
+  connect(MIHelpTopic, &QAction::triggered, this, &TFormMain::MIHelpTopicClick);
+  connect(SBHelpTopic, &QAction::triggered, this, &TFormMain::MIHelpTopicClick);
+  connect(miRunRegedit, &QAction::triggered, this, &TFormMain::miRunRegeditClick);
+  connect(SBRunRegedit, &QAction::triggered, this, &TFormMain::miRunRegeditClick);
+  connect(MIAbout, &QAction::triggered, this, &TFormMain::MIAboutClick);
+  connect(SBAbout, &QAction::triggered, this, &TFormMain::MIAboutClick);
+  connect(MISave, &QAction::triggered, this, &TFormMain::MISaveClick);
+  connect(SBSave, &QAction::triggered, this, &TFormMain::MISaveClick);
+  connect(MILoad, &QAction::triggered, this, &TFormMain::MILoadClick);
+  connect(SBLoad, &QAction::triggered, this, &TFormMain::MILoadClick);
+  connect(MICombine, &QAction::triggered, this, &TFormMain::MICombineClick);
+  connect(MISavetree, &QAction::triggered, this, &TFormMain::MISavetreeClick);
+  connect(miSaveSubtree, &QAction::triggered, this, &TFormMain::MISavetreeClick);
+  connect(Splitter1, &QSplitter::splitterMoved, this, &TFormMain::Splitter1Moved);
+  connect(TreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    // A right click selects the node under the mouse first.
+    const QModelIndex index = TreeView1->indexAt(at);
+    if (index.isValid()) SelectNode(model_->Node(index));
+    PopupMenu->popup(TreeView1->viewport()->mapToGlobal(at));
+  });
+  connect(TreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this] { TreeView1Click(); });
+  ShowStatusCount();
+}
+
+TFormMain::~TFormMain() = default;
+
+std::string TFormMain::Msg(int number) const { return lang_.MessageText(number); }
+
+TBusyNotice* TFormMain::Splash() const { return settings_.Options.ShowSplash ? splash_.get() : nullptr; }
+
+void TFormMain::FillAboutBox() {
+  AboutBox->SetCaption(FromQt(MIAbout->text().remove('&')));
+  AboutBox->SetProductName("Hivetrimmer");
+  AboutBox->SetVersion("Version 1.6.2");
+  const std::string help = programDir_ + "HELP/HvTrim.HTM";
+  AboutBox->SetComments({{"A catalogue of documented registry settings.", ""},
+                         {FromQt(MIHelpTopic->text().remove('&')) + ": " + help, "file://" + help}});
+}
+
+void TFormMain::MIAboutClick() { AboutBox->Execute(); }
+
+void TFormMain::ShowMessageFileError(int message, const std::string& fileName) {
+  dialogs_.ShowError((Msg(message) + " " + fileName).substr(0, 255));
+}
+
+void TFormMain::ShowStatusCount() {
+  StatusPanel0->setText(ToQt(Msg(kMsgNodeCount) + " " + std::to_string(tree_.Count())));
+}
+
+TTreeNode* TFormMain::Selected() const { return model_->Node(TreeView1->currentIndex()); }
+
+void TFormMain::SelectNode(TTreeNode* node) {
+  const QModelIndex index = model_->IndexOf(node);
+  TreeView1->setCurrentIndex(index);
+  if (index.isValid()) TreeView1->scrollTo(index);
+  TreeView1Click();
+}
+
+bool TFormMain::FormShow() {
+  // 1. The start-up password; a failure ends the program unseen.
+  TOnLoadPassword OnLoadPassword1(dialogs_);
+  OnLoadPassword1.Caption = Msg(kMsgPasswordCaption);
+  OnLoadPassword1.RegistryKey = kPasswordKey;
+  OnLoadPassword1.RegParamEnablePass = kPasswordValueName;
+  OnLoadPassword1.RegParamPassword = kPasswordSwitchName;
+  OnLoadPassword1.ValueDisablePass = kPasswordOff;
+  if (!OnLoadPassword1.Execute()) {
+    move(x(), 3000);
+    closingAllowed_ = true;
+    close();
+    return false;
+  }
+
+  // 2. Settings.
+  TWindowGeometry geometry = CurrentGeometry();
+  std::vector<TToolbarPlacement> toolbars = CurrentToolbars();
+  settings_.Options.DefaultDAT = currentDataFile_;
+  settings_.LoadSettings(geometry, toolbars, Docks());
+  currentDataFile_ = settings_.Options.DefaultDAT;
+  ApplyGeometry(geometry);
+  ApplyToolbars(toolbars);
+
+  // 3. Nothing to modify before an entry is shown.
+  MIModify->setEnabled(false);
+  SBModify->setEnabled(false);
+
+  // 4.-6. The start-up file.
+  const TStartupFile startup =
+      ChooseStartupFile(args_, maintainer_, currentDataFile_, settings_.Options.LoadOnStartUp);
+  if (startup.load) {
+    if (std::FILE* probe = std::fopen(startup.file.c_str(), "rb")) {
+      std::fclose(probe);
+      const TFileResult r =
+          LoadDataFile(tree_, false, startup.file, Splash());
+      ShowStatusCount();
+      if (!r.ok()) ShowMessageFileError(kMsgCannotRead, startup.file);
+    } else {
+      dialogs_.ShowInfo((Msg(kMsgFileMissing) + " " + startup.file + " " + Msg(kMsgFileMissing2) + "\r" +
+                         Msg(kMsgFileMissing3))
+                            .substr(0, 255));
+    }
+  }
+
+  // 7. The dialogs start in the current data file's folder.
+  openDialogDir_ = saveDialogDir_ = FolderOf(currentDataFile_);
+
+  // 8.-10.
+  SelectNode(tree_.First());
+  LabelStat->setText(ToQt(Msg(kMsgKeyStatusStart)));
+  EKey->clear();
+  Splitter1Moved();
+  return true;
+}
+
+void TFormMain::closeEvent(QCloseEvent* event) {
+  if (closingAllowed_ || FormClose()) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+bool TFormMain::FormClose() {
+  if (!tree_.Modified) return true;
+  currentDataFile_ = WithHvtExtension(currentDataFile_);
+  const TMsgResult answer = dialogs_.MessageBox(TMsgKind::Confirmation,
+                                                (Msg(kMsgSaveBeforeExit) + " " + currentDataFile_ + "?").substr(0, 255),
+                                                TMsgButtons::YesNoCancel);
+  if (answer == TMsgResult::Cancel) return false;
+  if (answer == TMsgResult::Yes) {
+    const TFileResult r = SaveDataFile(tree_, currentDataFile_);
+    // A failed save is reported as any save; the window stays so nothing is lost.
+    if (!r.ok()) {
+      dialogs_.ShowError(r.reason);
+      return false;
+    }
+  }
+  return true;
+}
+
+void TFormMain::MIExitClick() {
+  settings_.SaveSettings(CurrentGeometry(), CurrentToolbars(), Docks());
+  close();
+}
+
+void TFormMain::MIFileClick() {
+  for (QAction* a : {MIListAllItems, MIConvertForTranslate, MIConvertAfterTranslate, MIChckForExisting})
+    a->setVisible(maintainer_);
+}
+
+void TFormMain::MIHelpTopicClick() {
+  const std::string helpFile = programDir_ + "HELP/HvTrim.HTM";
+  if (!OpenDocument(dialogs_, "open", helpFile, "", shellLauncher))
+    dialogs_.ShowError((Msg(kMsgHelpFailed) + " " + helpFile).substr(0, 255));
+}
+
+void TFormMain::miRunRegeditClick() {
+  const std::string path = FromQt(ERootKey->text()) + "\\" + FromQt(EKey->text());
+  if (OpenInRegedit(path, FromQt(EditPar->text())) != TRegeditResult::Started)
+    dialogs_.ShowError(kUnableToOpenRegedit);
+}
+
+void TFormMain::resizeEvent(QResizeEvent* event) {
+  // FormResize: the key field reaches the right edge of its panel; the
+  // panel's layout does that for every size.
+  QMainWindow::resizeEvent(event);
+}
+
+void TFormMain::Splitter1Moved() {
+  // The entry view's fields follow the panel's width through its layout;
+  // what the settings keep is that width.
+}
+
+TWindowGeometry TFormMain::CurrentGeometry() const {
+  TWindowGeometry g;
+  const QRect r = normalGeometry().isValid() ? normalGeometry() : geometry();
+  g.Left = r.left();
+  g.Top = r.top();
+  g.Width = r.width();
+  g.Height = r.height();
+  g.Splitter = Panel3->width() > 0 && Splitter1->sizes().size() == 2 ? Splitter1->sizes()[1] : kDesignedSplitterWidth;
+  return g;
+}
+
+void TFormMain::ApplyGeometry(const TWindowGeometry& g) {
+  if (g.Width > 200 && g.Height > 150) {
+    QRect r(g.Left, g.Top, g.Width, g.Height);
+    // Never restore a window onto a screen that is no longer there.
+    if (const QScreen* screen = QGuiApplication::screenAt(r.center()); !screen) {
+      if (const QScreen* primary = QGuiApplication::primaryScreen())
+        r.moveCenter(primary->availableGeometry().center());
+    }
+    setGeometry(r);
+  }
+  if (g.Splitter > 0) {
+    const int total = std::max(Splitter1->width(), g.Width > 0 ? g.Width : width());
+    Splitter1->setSizes({std::max(160, total - g.Splitter), g.Splitter});
+  }
+}
+
+std::vector<TDockInfo> TFormMain::Docks() const { return {{"Dock1", true}}; }
+
+std::vector<TToolbarPlacement> TFormMain::CurrentToolbars() const {
+  TToolbarPlacement p;
+  p.Name = "Toolbar";
+  p.Visible = Toolbar->isVisible() || !isVisible();
+  p.Floating = Toolbar->isFloating();
+  p.DockedTo = p.Floating ? std::string() : "Dock1";
+  const QRect r = Toolbar->geometry();
+  if (p.Floating) {
+    p.FloatLeft = r.left();
+    p.FloatTop = r.top();
+    p.FloatRight = r.right() + 1;
+    p.FloatBottom = r.bottom() + 1;
+    p.FloatRightX = r.width();
+  }
+  return {p};
+}
+
+void TFormMain::ApplyToolbars(const std::vector<TToolbarPlacement>& toolbars) {
+  for (const TToolbarPlacement& p : toolbars) {
+    if (p.Name != "Toolbar") continue;
+    // Qt docks a toolbar itself; what carries over is whether it is shown.
+    Toolbar->setVisible(p.Visible);
+  }
+}
+
+}  // namespace hv

@@ -1,0 +1,182 @@
+#pragma once
+// TFormMain: the main window. It owns the data tree, the catalogue state,
+// the language pack component, the settings and the dialogs' entry point,
+// and binds them to the widgets. Rules that need no widget live in plain
+// classes (startup_rules, the settings store, the data files).
+#include <QMainWindow>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/datatree.h"
+#include "lang/lang.h"
+#include "platform/dialogs.h"
+#include "platform/shellopen.h"
+#include "settings/settingsstore.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QSplitter;
+class QToolBar;
+class QToolButton;
+class QTreeView;
+class QActionGroup;
+
+namespace hv {
+
+class TDataTreeModel;
+class TBusyNotice;
+class TSplashGradient;
+class TAboutGRDBoxDlg;
+
+struct TFormMainOptions {
+  std::string programDir;         // with a trailing separator
+  std::vector<std::string> args;  // command-line arguments as the system gave them
+};
+
+class TFormMain : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // FormCreate runs here.
+  TFormMain(TDialogs& dialogs, TFormMainOptions options, QWidget* parent = nullptr);
+  ~TFormMain() override;
+
+  // The start-up steps run when the window is first shown. False when the
+  // program must end (a failed start-up password): the window is then
+  // closed without ever having been visible.
+  bool FormShow();
+
+  // --- state other parts of the program read ---
+  TDataTree& Tree() { return tree_; }
+  TLang& Lang1() { return lang_; }
+  TSettingsStore& Settings() { return settings_; }
+  const std::string& ProgramDir() const { return programDir_; }
+  const std::string& BackupFile() const { return backupFileName_; }
+  const std::string& CurrentDataFile() const { return currentDataFile_; }
+  bool MaintainerMode() const { return maintainer_; }
+  // How documents are opened (the desktop's when empty); tests put their own.
+  TShellLauncher shellLauncher;
+  TTreeNode* Selected() const;
+  void SelectNode(TTreeNode* node);
+
+  // --- handlers (the system's names) ---
+  void MIExitClick();
+  void MIFileClick();
+  void MIHelpTopicClick();
+  void miRunRegeditClick();
+  void MISaveClick();
+  void MISavetreeClick();
+  void MILoadClick();
+  void MICombineClick();
+  void ApplyInterfaceTexts();
+  void BuildLanguagesMenu(QMenu* parent);
+  void LanguageItemClick(QAction* item);
+  void TreeView1Click();
+  void Splitter1Moved();
+  void MIAboutClick();
+
+  // --- controls (named as the system names them) ---
+  QTreeView* TreeView1 = nullptr;
+  QSplitter* Splitter1 = nullptr;
+  QWidget* Panel3 = nullptr;
+  QWidget* Panel1 = nullptr;
+  QLineEdit* ERootKey = nullptr;
+  QToolButton* SBRootKeyDown = nullptr;
+  QLineEdit* EKey = nullptr;
+  QLabel* Label5 = nullptr;
+  QLineEdit* EditPar = nullptr;
+  QToolButton* SBParDown = nullptr;
+  QLabel* Label1 = nullptr;
+  QLabel* LabelType = nullptr;
+  QLabel* PanelTypeVal = nullptr;
+  QLabel* LabelVal = nullptr;
+  QLineEdit* EditValue = nullptr;
+  QCheckBox* CBHex = nullptr;
+  QLabel* LabelStat = nullptr;
+  QLabel* LSys = nullptr;
+  QLabel* LSystem = nullptr;
+  QPlainTextEdit* MemoComment = nullptr;
+  QLabel* StatusPanel0 = nullptr;
+  QLabel* StatusPanel1 = nullptr;
+  QToolBar* Toolbar = nullptr;
+  TSplashGradient* SplashGradient = nullptr;
+  TAboutGRDBoxDlg* AboutBox = nullptr;
+
+  // Menus and their items.
+  QMenu* MIFile = nullptr;
+  QMenu* MITextfiles = nullptr;
+  QMenu* Datatree1 = nullptr;
+  QMenu* MIActions = nullptr;
+  QMenu* miTools = nullptr;
+  QMenu* MIOption = nullptr;
+  QMenu* miLanguages1 = nullptr;
+  QMenu* MIHelp = nullptr;
+  QMenu* PopupMenu = nullptr;
+  QMenu* PMRootKey = nullptr;
+
+  QAction *MISave = nullptr, *MILoad = nullptr, *MICombine = nullptr, *MISaveAsText = nullptr,
+          *MILoadFormText = nullptr, *MICombineFromText = nullptr, *MIListAllItems = nullptr,
+          *MIConvertForTranslate = nullptr, *MIConvertAfterTranslate = nullptr, *MIChckForExisting = nullptr,
+          *miListAllItemsToHTMFile = nullptr, *miViewdescriptionofallkeys = nullptr, *MIExit = nullptr;
+  QAction *MenuItemAdd = nullptr, *MenuItemAddsubitem = nullptr, *MenuItemCh = nullptr, *MenuItemDel = nullptr,
+          *MISavetree = nullptr, *MISavetreeastext = nullptr, *MISortalphabetically = nullptr;
+  QAction *miAddMainItem = nullptr, *miAddSubItem = nullptr, *miChange = nullptr, *miDelete = nullptr,
+          *miSaveSubtree = nullptr, *miSaveSubtreeAsText = nullptr, *miSortalphabetically1 = nullptr;
+  QAction *MIModify = nullptr, *MIDeletesubkey = nullptr, *MIDeletekeyparameter = nullptr, *MIFindPar = nullptr,
+          *MIFindKey = nullptr, *MIFindTheme = nullptr, *miInsertfilepathandname = nullptr,
+          *miInsertdirectorypath = nullptr;
+  QAction *miRunRegedit = nullptr, *MIConfiguration = nullptr, *MIHelpTopic = nullptr, *MIAbout = nullptr;
+  // Toolbar buttons.
+  QAction *SBLoad = nullptr, *SBSave = nullptr, *SBModify = nullptr, *SBDelPar = nullptr, *SBDelKey = nullptr,
+          *SBFindKey = nullptr, *SBFindTheme = nullptr, *SBFindPar = nullptr, *SBConfiguration = nullptr,
+          *SBAbout = nullptr, *SBHelpTopic = nullptr, *SBExit = nullptr, *SBRunRegedit = nullptr;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;  // FormClose
+  void resizeEvent(QResizeEvent* event) override;  // FormResize
+
+ private:
+  void CreateControls();
+  void CreateMenus();
+  void CreateToolbar();
+  QAction* NewAction(const char* name, const QString& caption);
+
+  bool FormClose();  // false: the close is cancelled
+  void ShowStatusCount();
+  void FillAboutBox();
+  TBusyNotice* Splash() const;
+  std::string Msg(int number) const;
+  void ShowMessageFileError(int message, const std::string& fileName);
+  bool LoadCommand(bool combine);
+  bool SaveCommand(const TTreeNode* subtree);
+  TFileDialogOptions DataFileDialog(bool save) const;
+  TWindowGeometry CurrentGeometry() const;
+  void ApplyGeometry(const TWindowGeometry& geometry);
+  std::vector<TToolbarPlacement> CurrentToolbars() const;
+  void ApplyToolbars(const std::vector<TToolbarPlacement>& toolbars);
+  std::vector<TDockInfo> Docks() const;
+
+  TDialogs& dialogs_;
+  TDataTree tree_;
+  TDataTreeModel* model_ = nullptr;
+  TLang lang_;
+  TSettingsStore settings_;
+  std::string programDir_;
+  std::vector<std::string> args_;
+  bool maintainer_ = false;
+  std::string backupFileName_;
+  std::string currentDataFile_;
+  std::string openDialogDir_;
+  std::string saveDialogDir_;
+  QActionGroup* languageGroup_ = nullptr;
+  std::unique_ptr<TBusyNotice> splash_;
+  bool closingAllowed_ = false;
+};
+
+}  // namespace hv

@@ -1,0 +1,40 @@
+#pragma once
+// The start-up password prompt: a small fixed dialog with the component's
+// caption, "Enter password:", a masked field, OK and Cancel. The start-up
+// check reaches it through TDialogs::AskPassword.
+#include <QDialog>
+
+#include <optional>
+#include <string>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace hv {
+
+class TPasswordPrompt : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TPasswordPrompt(QWidget* parent = nullptr);
+
+  // True only after OK; closing the window in any other way is a cancel.
+  bool Answer() const { return answer_; }
+
+  QLabel* Label1 = nullptr;
+  QLineEdit* Password = nullptr;
+  QPushButton* OKBtn = nullptr;
+  QPushButton* CancelBtn = nullptr;
+
+ private:
+  bool answer_ = false;
+};
+
+// Shows the prompt modally, centred on the screen. The typed text in the
+// ANSI code page, or none when the user did not press OK. caption and
+// prompt are ANSI texts.
+std::optional<std::string> RunPasswordPrompt(const std::string& caption, const std::string& prompt,
+                                             QWidget* parent = nullptr);
+
+}  // namespace hv

@@ -1,0 +1,106 @@
+#include "shell/qtdialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include "shell/passworddlg.h"
+#include "shell/qttext.h"
+
+namespace hv {
+
+QStringList QtNameFilters(const std::string& filter) {
+  const QStringList parts = ToQt(filter).split('|');
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts[i + 1];
+    patterns.replace(';', ' ');
+    // A description that already shows its patterns keeps its own wording.
+    out << (parts[i].contains('(') ? parts[i] + " [" + patterns + "]" : parts[i] + " (" + patterns + ")");
+  }
+  return out;
+}
+
+TMsgResult TQtDialogs::MessageBox(TMsgKind kind, const std::string& text, TMsgButtons buttons,
+                                  const std::string& caption) {
+  QMessageBox box(owner_);
+  box.setWindowTitle(caption.empty() ? QApplication::applicationDisplayName() : ToQt(caption));
+  box.setText(ToQt(text));
+  switch (kind) {
+    case TMsgKind::Information: box.setIcon(QMessageBox::Information); break;
+    case TMsgKind::Error: box.setIcon(QMessageBox::Critical); break;
+    case TMsgKind::Warning: box.setIcon(QMessageBox::Warning); break;
+    case TMsgKind::Confirmation: box.setIcon(QMessageBox::Question); break;
+  }
+  switch (buttons) {
+    case TMsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case TMsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case TMsgButtons::YesNoCancel:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      break;
+  }
+  switch (box.exec()) {
+    case QMessageBox::Yes: return TMsgResult::Yes;
+    case QMessageBox::No: return TMsgResult::No;
+    case QMessageBox::Cancel: return TMsgResult::Cancel;
+    default: return buttons == TMsgButtons::Ok ? TMsgResult::Ok : TMsgResult::Cancel;
+  }
+}
+
+namespace {
+
+void Prepare(QFileDialog& dialog, const TFileDialogOptions& o) {
+  dialog.setWindowTitle(ToQt(o.title));
+  const QStringList filters = QtNameFilters(o.filter);
+  dialog.setNameFilters(filters);
+  if (o.filterIndex >= 1 && o.filterIndex <= filters.size()) dialog.selectNameFilter(filters[o.filterIndex - 1]);
+  if (!o.initialDir.empty()) dialog.setDirectory(FileNameToQt(o.initialDir));
+  if (!o.fileName.empty()) dialog.selectFile(FileNameToQt(o.fileName));
+}
+
+}  // namespace
+
+std::optional<std::string> TQtDialogs::OpenFile(const TFileDialogOptions& o) {
+  QFileDialog dialog(owner_);
+  Prepare(dialog, o);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(o.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return FileNameFromQt(dialog.selectedFiles().front());
+}
+
+std::optional<std::string> TQtDialogs::SaveFile(const TFileDialogOptions& o) {
+  for (;;) {
+    QFileDialog dialog(owner_);
+    Prepare(dialog, o);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // Qt asks before replacing unless told not to.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !o.overwritePrompt);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const QString chosen = dialog.selectedFiles().front();
+    const QFileInfo info(chosen);
+    if (o.pathMustExist && !info.absoluteDir().exists()) {
+      MessageBox(TMsgKind::Warning, FromQt(info.absolutePath()) + ": the folder does not exist.", TMsgButtons::Ok);
+      continue;
+    }
+    if (o.createPrompt && !info.exists() &&
+        MessageBox(TMsgKind::Confirmation, FromQt(chosen) + " does not exist. Create the file?",
+                   TMsgButtons::YesNo) != TMsgResult::Yes)
+      continue;
+    return FileNameFromQt(chosen);
+  }
+}
+
+std::optional<std::string> TQtDialogs::SelectFolder(const std::string& title, const std::string& initialDir) {
+  const QString dir = QFileDialog::getExistingDirectory(owner_, ToQt(title), FileNameToQt(initialDir));
+  if (dir.isEmpty()) return std::nullopt;
+  return FileNameFromQt(dir);
+}
+
+std::optional<std::string> TQtDialogs::AskPassword(const std::string& caption, const std::string& prompt) {
+  return RunPasswordPrompt(caption, prompt, owner_);
+}
+
+}  // namespace hv

@@ -1,0 +1,193 @@
+#include "registry/regfile_import.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "registry/regfile_writer.h"
+#include "registry/registry_access.h"
+#include "store_fixture.h"
+
+namespace hv {
+namespace {
+
+class RegFileImport : public test::StoreTest {
+ protected:
+  std::string WriteFile(const std::string& name, const std::string& bytes) {
+    const std::string file = dir().File(name);
+    std::ofstream(file, std::ios::binary) << bytes;
+    return file;
+  }
+
+  bool Import(const std::string& bytes, TRegFileError* error) {
+    const std::string file = WriteFile("in.reg", bytes);
+    TRegFile parsed;
+    if (!ReadRegFile(file, &parsed, error)) return false;
+    TNTRegistry reg(store());
+    return ApplyRegFile(parsed, file, reg, error);
+  }
+
+  // type and data of a value, or type 0xFFFF when missing.
+  std::pair<uint32_t, std::string> Value(RegHandle root, const std::string& path, const std::string& name) {
+    TNTRegistry reg(store());
+    reg.SetRootKey(root);
+    uint32_t type = 0xFFFF;
+    std::string data;
+    if (reg.OpenKey("\\" + path, false) && reg.ValueExists(name)) reg.ReadData(name, type, data);
+    return {type, data};
+  }
+  bool KeyExists(RegHandle root, const std::string& path) {
+    TNTRegistry reg(store());
+    reg.SetRootKey(root);
+    return reg.KeyExists("\\" + path);
+  }
+};
+
+TEST_F(RegFileImport, Regedit4WithDeletionsAndContinuations) {
+  {
+    TNTRegistry reg(store());
+    ASSERT_TRUE(reg.OpenKey("Software\\Imp\\Old\\Deep", true));
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Imp", false));
+    reg.WriteString("gone", "x");
+    reg.WriteString("kept", "y");
+  }
+  TRegFileError error;
+  ASSERT_TRUE(Import("REGEDIT4\r\n\r\n"
+                     "[-HKEY_CURRENT_USER\\Software\\Imp\\Old]\r\n"
+                     "[-HKEY_CURRENT_USER\\Software\\Imp\\NeverWas]\r\n"
+                     "[HKEY_CURRENT_USER\\Software\\Imp]\r\n"
+                     "\"gone\"=-\r\n"
+                     "\"absent\"=-\r\n"
+                     "@=\"default \\\"quoted\\\"\"\r\n"
+                     "\"num\"=dword:ffffffff\r\n"
+                     "\"bin\"=hex:01,02,\\\r\n"
+                     "  03,04\r\n"
+                     "\"multi\"=hex(7):61,00,62,00,00\r\n"
+                     "\r\n"
+                     "[HKEY_LOCAL_MACHINE\\Software\\Imp\\New]\r\n"
+                     "\"s\"=\"caf\xE9\"\r\n",
+                     &error))
+      << error.Text();
+  EXPECT_FALSE(KeyExists(kHKEY_CURRENT_USER, "Software\\Imp\\Old"));
+  EXPECT_EQ(Value(kHKEY_CURRENT_USER, "Software\\Imp", "gone").first, 0xFFFFu);
+  EXPECT_EQ(Value(kHKEY_CURRENT_USER, "Software\\Imp", "kept"), std::make_pair(kREG_SZ, std::string("y\0", 2)));
+  EXPECT_EQ(Value(kHKEY_CURRENT_USER, "Software\\Imp", ""),
+            std::make_pair(kREG_SZ, std::string("default \"quoted\"\0", 17)));
+  EXPECT_EQ(Value(kHKEY_CURRENT_USER, "Software\\Imp", "num"), std::make_pair(kREG_DWORD, std::string("\xFF\xFF\xFF\xFF")));
+  EXPECT_EQ(Value(kHKEY_CURRENT_USER, "Software\\Imp", "bin"), std::make_pair(kREG_BINARY, std::string("\1\2\3\4")));
+  EXPECT_EQ(Value(kHKEY_CURRENT_USER, "Software\\Imp", "multi"),
+            std::make_pair(kREG_MULTI_SZ, std::string("a\0b\0\0", 5)));
+  EXPECT_EQ(Value(kHKEY_LOCAL_MACHINE, "Software\\Imp\\New", "s"), std::make_pair(kREG_SZ, std::string("caf\xE9\0", 5)));
+}
+
+TEST_F(RegFileImport, Version5Utf16) {
+  const std::u16string text =
+      u"Windows Registry Editor Version 5.00\r\n\r\n"
+      u"[HKEY_CURRENT_USER\\Software\\Five]\r\n"
+      u"\"name \u00e9\"=\"\u20ac\"\r\n"
+      u"\"path\"=hex(2):25,00,54,00,25,00,00,00\r\n"
+      u"\"d\"=dword:0000001a\r\n";
+  std::string bytes = "\xFF\xFE";
+  for (char16_t c : text) {
+    bytes.push_back(static_cast<char>(c & 0xFF));
+    bytes.push_back(static_cast<char>(c >> 8));
+  }
+  TRegFileError error;
+  ASSERT_TRUE(Import(bytes, &error)) << error.Text();
+  EXPECT_EQ(Value(kHKEY_CURRENT_USER, "Software\\Five", "name \xE9"), std::make_pair(kREG_SZ, std::string("\x80\0", 2)));
+  EXPECT_EQ(Value(kHKEY_CURRENT_USER, "Software\\Five", "path"),
+            std::make_pair(kREG_EXPAND_SZ, std::string("%T%\0", 4)));
+  EXPECT_EQ(Value(kHKEY_CURRENT_USER, "Software\\Five", "d").second, std::string("\x1A\0\0\0", 4));
+}
+
+TEST_F(RegFileImport, ABadFileChangesNothing) {
+  TRegFileError error;
+  EXPECT_FALSE(Import("REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Bad]\r\n\"a\"=\"1\"\r\n\"b\"=hex:zz\r\n", &error));
+  EXPECT_EQ(error.line, 4);
+  EXPECT_FALSE(KeyExists(kHKEY_CURRENT_USER, "Software\\Bad"));
+}
+
+TEST_F(RegFileImport, ARefusedChangeStopsTheImportNamingItsLine) {
+  {
+    TNTRegistry reg(store());
+    reg.SetRootKey(kHKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(reg.OpenKey("Software\\Locked", true));
+  }
+  ASSERT_EQ(store()->SetKeyReadOnly(kHKEY_LOCAL_MACHINE, "Software\\Locked", true), kERROR_SUCCESS);
+  TRegFileError error;
+  EXPECT_FALSE(Import("REGEDIT4\r\n\r\n"
+                      "[HKEY_CURRENT_USER\\Software\\Before]\r\n"
+                      "\"a\"=\"1\"\r\n"
+                      "[HKEY_LOCAL_MACHINE\\Software\\Locked]\r\n"
+                      "\"v\"=\"x\"\r\n"
+                      "[HKEY_CURRENT_USER\\Software\\After]\r\n",
+                      &error));
+  EXPECT_EQ(error.line, 5);
+  EXPECT_NE(error.message.find("HKEY_LOCAL_MACHINE\\Software\\Locked"), std::string::npos) << error.message;
+  EXPECT_EQ(Value(kHKEY_CURRENT_USER, "Software\\Before", "a").first, kREG_SZ);  // applied before the fault
+  EXPECT_FALSE(KeyExists(kHKEY_CURRENT_USER, "Software\\After"));
+}
+
+TEST_F(RegFileImport, ExportThenImportRestoresEveryValue) {
+  {
+    TNTRegistry reg(store());
+    ASSERT_TRUE(reg.OpenKey("Software\\Trip\\Sub\\Deeper", true));
+    reg.WriteString("deep", "1");
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Trip", false));
+    reg.WriteString("", "default");
+    reg.WriteString("quote", "a\\\"b");
+    reg.WriteData("nul", kREG_SZ, std::string("a\0b\0", 4));
+    reg.WriteData("lines", kREG_SZ, std::string("1\r\n2\0", 5));
+    reg.WriteData("unterminated", kREG_SZ, "xy");
+    reg.WriteData("expand", kREG_EXPAND_SZ, std::string("%P%\0", 4));
+    reg.WriteData("multi", kREG_MULTI_SZ, std::string("a\0b\0\0", 5));
+    reg.WriteInteger("int", -2);
+    reg.WriteData("short dword", kREG_DWORD, "\x01");
+    reg.WriteBinaryData("bin", "\x00\xFF", 2);
+    reg.WriteData("qword", kREG_QWORD, std::string("\1\2\3\4\5\6\7\x08", 8));
+    reg.WriteData("none", kREG_NONE, "");
+    reg.WriteData("odd type", 0x12345, "\x01");
+    reg.WriteString("name \"with\" \\ and\nline", "v");
+    reg.CreateKey("Empty");
+  }
+  std::string first;
+  std::string why;
+  ASSERT_TRUE(ExportRegKeyText(*store(), kHKEY_CURRENT_USER, "Software\\Trip", &first, &why)) << why;
+  EXPECT_EQ(first.rfind("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Trip]\r\n", 0), 0u) << first;
+  const std::string file = dir().File("trip.reg");
+  ASSERT_TRUE(ExportRegKey(*store(), kHKEY_CURRENT_USER, "\\Software\\Trip\\", file, &why)) << why;
+
+  // Into a fresh store, then out again: the same text.
+  std::string error;
+  std::shared_ptr<RegistryBackend> other = OpenHiveStore(dir().File("other"), &error);
+  ASSERT_TRUE(other) << error;
+  TRegFile parsed;
+  TRegFileError fault;
+  ASSERT_TRUE(ReadRegFile(file, &parsed, &fault)) << fault.Text();
+  TNTRegistry reg(other);
+  ASSERT_TRUE(ApplyRegFile(parsed, file, reg, &fault)) << fault.Text();
+  std::string second;
+  ASSERT_TRUE(ExportRegKeyText(*other, kHKEY_CURRENT_USER, "Software\\Trip", &second, &why)) << why;
+  EXPECT_EQ(second, first);
+}
+
+TEST_F(RegFileImport, ExportOfAMissingKeyFailsAndWritesNoFile) {
+  std::string why;
+  const std::string file = dir().File("none.reg");
+  EXPECT_FALSE(ExportRegKey(*store(), kHKEY_CURRENT_USER, "Software\\Nowhere", file, &why));
+  EXPECT_NE(why.find("HKEY_CURRENT_USER\\Software\\Nowhere"), std::string::npos) << why;
+  EXPECT_FALSE(std::ifstream(file).good());
+}
+
+TEST_F(RegFileImport, ImportRegFileWorksOnTheCurrentRegistry) {
+  SetRegistryBackend(store(), Folder());
+  const std::string file = WriteFile("cur.reg", "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Current]\n\"v\"=\"1\"\n");
+  TRegFileError error;
+  EXPECT_TRUE(ImportRegFile(file, &error)) << error.Text();
+  ResetRegistryBackend();
+  EXPECT_EQ(Value(kHKEY_CURRENT_USER, "Software\\Current", "v").first, kREG_SZ);
+  EXPECT_FALSE(ImportRegFile(dir().File("missing.reg"), &error));
+}
+
+}  // namespace
+}  // namespace hv

@@ -1,0 +1,344 @@
+// The main window's life on real widgets, offscreen, with every dialog
+// answered from a script and the registry in a fresh temporary store.
+#include "shell/mainform.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QLineEdit>
+#include <QLabel>
+#include <QMenu>
+#include <QTreeView>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/datafile.h"
+#include "core/tree_fixture.h"
+#include "registry/registry_access.h"
+#include "registry/ntregistry.h"
+#include "registry/reginifile.h"
+#include "settings/startuppassword.h"
+#include "shell/qttext.h"
+#include "support/qt_app.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_dir.h"
+
+namespace hv {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Entry;
+
+class MainFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::App();
+    std::string error;
+    ASSERT_TRUE(UseRegistryFolder(registryDir.path().string(), &error)) << error;
+    InstallStartupPasswordKey();
+    for (const char* pack : {"english.lng", "deutsch.lng"})
+      fs::copy_file(fs::path(HV_BIN_DIR) / pack, programDir.path() / pack);
+  }
+  void TearDown() override { ResetRegistryBackend(); }
+
+  std::string ProgramDir() const { return programDir.path().string() + "/"; }
+
+  std::unique_ptr<TFormMain> Create(std::vector<std::string> args = {}) {
+    return std::make_unique<TFormMain>(dialogs, TFormMainOptions{ProgramDir(), std::move(args)});
+  }
+
+  // A small catalogue file in the program folder.
+  std::string WriteCatalogue(const std::string& name, const std::string& caption = "Network") {
+    TDataTree tree;
+    TTreeNode* top = tree.AddMainItem(Entry(caption));
+    auto child = Entry("Speed");
+    tree.AddSubItem(top, child);
+    const std::string file = ProgramDir() + name;
+    EXPECT_TRUE(SaveDataFile(tree, file).ok());
+    return file;
+  }
+
+  void SetOption(const char* name, const std::string& value) {
+    TRegIniFile ini("Software\\Qorvin Works\\HvTrimmer");
+    ini.WriteString("", name, value);
+  }
+
+  std::string Msg(TFormMain& form, int k) { return form.Lang1().MessageText(k); }
+
+  test::TTempDir registryDir;
+  test::TTempDir programDir;
+  test::TScriptedDialogs dialogs;
+};
+
+TEST_F(MainFormTest, StartsOnTheDefaultCatalogue) {
+  WriteCatalogue("default.hvt");
+  auto form = Create();
+  EXPECT_EQ(form->windowTitle(), "Hivetrimmer 1.6.2");
+  ASSERT_TRUE(form->FormShow());
+  EXPECT_TRUE(dialogs.messages.empty()) << dialogs.LastText();
+  EXPECT_EQ(form->Tree().Count(), 2u);
+  EXPECT_FALSE(form->Tree().Modified);
+  ASSERT_NE(form->Selected(), nullptr);
+  EXPECT_EQ(form->Selected()->Caption(), "Network");
+  EXPECT_EQ(FromQt(form->StatusPanel0->text()), Msg(*form, 17) + " 2");
+  EXPECT_EQ(FromQt(form->LabelStat->text()), Msg(*form, 10));
+  EXPECT_EQ(form->CurrentDataFile(), ProgramDir() + "default.hvt");
+}
+
+TEST_F(MainFormTest, MissingStartupFileShowsTheThreeMessages) {
+  auto form = Create();
+  ASSERT_TRUE(form->FormShow());
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].kind, TMsgKind::Information);
+  EXPECT_EQ(dialogs.LastText(), (Msg(*form, 7) + " " + ProgramDir() + "default.hvt " + Msg(*form, 8) + "\r" +
+                                 Msg(*form, 9)).substr(0, 255));
+  EXPECT_TRUE(form->Tree().Empty());
+}
+
+TEST_F(MainFormTest, UnreadableStartupFileShowsM6) {
+  std::ofstream(ProgramDir() + "default.hvt") << "not a catalogue";
+  auto form = Create();
+  ASSERT_TRUE(form->FormShow());
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].kind, TMsgKind::Error);
+  EXPECT_EQ(dialogs.LastText(), Msg(*form, 6) + " " + ProgramDir() + "default.hvt");
+  EXPECT_TRUE(form->Tree().Empty());
+}
+
+TEST_F(MainFormTest, NamedFileLoadsEvenWithLoadOnStartUpOff) {
+  WriteCatalogue("default.hvt", "Default");
+  const std::string other = WriteCatalogue("other.hvt", "Other");
+  SetOption("LoadOnStartUp", "0");
+  auto form = Create({other, "ignored-second-argument"});
+  ASSERT_TRUE(form->FormShow());
+  EXPECT_TRUE(dialogs.messages.empty()) << dialogs.LastText();
+  EXPECT_EQ(form->Tree().First()->Caption(), "Other");
+  // The file named on the command line does not become the current data file.
+  EXPECT_EQ(form->CurrentDataFile(), ProgramDir() + "default.hvt");
+}
+
+TEST_F(MainFormTest, MaintainerSwitchShowsTheMaintainerCommands) {
+  WriteCatalogue("default.hvt");
+  for (const char* loadOnStartUp : {"0", "1"}) {
+    SetOption("LoadOnStartUp", loadOnStartUp);
+    auto form = Create({"!\xC3\x85"});  // "!Å" as a UTF-8 locale passes it
+    ASSERT_TRUE(form->FormShow());
+    EXPECT_TRUE(form->MaintainerMode());
+    EXPECT_EQ(form->Tree().Empty(), std::string(loadOnStartUp) == "0");
+    form->MIFileClick();
+    EXPECT_TRUE(form->MIListAllItems->isVisible());
+    EXPECT_TRUE(form->MIChckForExisting->isVisible());
+  }
+  auto plain = Create();
+  ASSERT_TRUE(plain->FormShow());
+  plain->MIFileClick();
+  EXPECT_FALSE(plain->MIListAllItems->isVisible());
+  EXPECT_FALSE(plain->MIConvertForTranslate->isVisible());
+}
+
+TEST_F(MainFormTest, FailedPasswordEndsStartupUnseen) {
+  WriteCatalogue("default.hvt");
+  {
+    TNTRegistry machine;
+    machine.SetRootKey(kHKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(machine.OpenKey(kPasswordKey, false));
+    WriteCodedPassword(machine, kPasswordValueName, "coded-differently");
+    machine.WriteInteger(kPasswordSwitchName, kPasswordOn);
+  }
+  dialogs.passwordAnswers.push_back(std::string("wrong"));
+  auto form = Create();
+  EXPECT_FALSE(form->FormShow());
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_TRUE(form->Tree().Empty());  // nothing was loaded
+  EXPECT_EQ(dialogs.passwordPrompts, 1);
+}
+
+TEST_F(MainFormTest, ShutdownPromptYesNoCancel) {
+  WriteCatalogue("default.hvt");
+  const std::string target = ProgramDir() + "default.hvt";
+  auto form = Create();
+  ASSERT_TRUE(form->FormShow());
+  form->show();
+  form->Tree().Modified = true;
+
+  dialogs.answers.push_back(TMsgResult::Cancel);
+  EXPECT_FALSE(form->close());
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(dialogs.LastText(), (Msg(*form, 4) + " " + target + "?"));
+
+  // Yes writes the whole tree, then closes.
+  form->Tree().DeleteNode(form->Tree().First()->FirstChild());
+  dialogs.answers.push_back(TMsgResult::Yes);
+  EXPECT_TRUE(form->close());
+  TDataTree saved;
+  ASSERT_TRUE(LoadDataFile(saved, false, target).ok());
+  EXPECT_EQ(saved.Count(), 1u);
+
+  auto again = Create();
+  ASSERT_TRUE(again->FormShow());
+  again->show();
+  again->Tree().Modified = true;
+  dialogs.answers.push_back(TMsgResult::No);
+  EXPECT_TRUE(again->close());
+}
+
+TEST_F(MainFormTest, ShutdownPromptOffersTheHvtName) {
+  auto form = Create();
+  ASSERT_TRUE(form->FormShow());  // no default file: one information box
+  form->show();
+  const std::string text = WriteCatalogue("list.dat");
+  dialogs.fileAnswers.push_back(text);
+  form->MILoadClick();
+  EXPECT_EQ(form->CurrentDataFile(), text);
+  form->Tree().Modified = true;
+  dialogs.answers.push_back(TMsgResult::Yes);
+  EXPECT_TRUE(form->close());
+  EXPECT_NE(dialogs.LastText().find(ProgramDir() + "list.hvt?"), std::string::npos) << dialogs.LastText();
+  EXPECT_TRUE(fs::exists(ProgramDir() + "list.hvt"));
+}
+
+TEST_F(MainFormTest, ExitStoresSettingsAndTheCloseBoxDoesNot) {
+  auto readWidth = [] {
+    TRegIniFile ini("Software\\Qorvin Works\\HvTrimmer");
+    return ini.ReadInteger("", "Width", -1);
+  };
+  WriteCatalogue("default.hvt");
+  auto form = Create();
+  ASSERT_TRUE(form->FormShow());
+  form->show();
+  form->resize(900, 640);
+  form->close();
+  EXPECT_EQ(readWidth(), -1);
+
+  auto second = Create();
+  ASSERT_TRUE(second->FormShow());
+  second->show();
+  second->resize(910, 650);
+  second->MIExitClick();
+  EXPECT_FALSE(second->isVisible());
+  EXPECT_EQ(readWidth(), 910);
+}
+
+TEST_F(MainFormTest, NoLanguagePackMeansBuiltInTextsAndOneError) {
+  fs::remove(programDir.path() / "english.lng");
+  fs::remove(programDir.path() / "deutsch.lng");
+  auto form = Create();
+  ASSERT_FALSE(dialogs.messages.empty());
+  EXPECT_EQ(dialogs.messages[0].text, "Error in language pack");
+  EXPECT_EQ(dialogs.messages[0].kind, TMsgKind::Information);
+  EXPECT_EQ(form->MISave->text(), "&Save to file ...");
+  EXPECT_TRUE(form->miLanguages1->actions().isEmpty());
+}
+
+TEST_F(MainFormTest, SwitchingLanguageChangesTheCaptions) {
+  WriteCatalogue("default.hvt");
+  auto form = Create();
+  ASSERT_TRUE(form->FormShow());
+  const QString englishSave = form->MISave->text();
+  QAction* deutsch = nullptr;
+  for (QAction* a : form->miLanguages1->actions())
+    if (a->text() == "Deutsch") deutsch = a;
+  ASSERT_NE(deutsch, nullptr);
+  form->LanguageItemClick(deutsch);
+  EXPECT_TRUE(deutsch->isChecked());
+  EXPECT_NE(form->MISave->text(), englishSave);
+  EXPECT_EQ(FromQt(form->MISave->text()), form->Lang1().InterfaceText(35));
+  EXPECT_EQ(form->miSaveSubtree->text(), form->MISavetree->text());
+  // The choice is remembered for the next start.
+  auto next = Create();
+  EXPECT_EQ(next->MISave->text(), form->MISave->text());
+}
+
+TEST_F(MainFormTest, FileCommandsExtensionRuleAndFailures) {
+  WriteCatalogue("default.hvt");
+  auto form = Create();
+  ASSERT_TRUE(form->FormShow());
+
+  dialogs.fileAnswers.push_back(ProgramDir() + "saved");
+  form->MISaveClick();
+  EXPECT_TRUE(fs::exists(ProgramDir() + "saved.hvt"));
+  EXPECT_TRUE(dialogs.fileDialogs.back().overwritePrompt);
+  EXPECT_TRUE(dialogs.fileDialogs.back().createPrompt);
+
+  fs::create_directories(programDir.path() / "dir.d");
+  dialogs.fileAnswers.push_back(ProgramDir() + "dir.d/noext");
+  form->MISaveClick();
+  EXPECT_TRUE(fs::exists(ProgramDir() + "dir.d/noext"));  // a "." in the folder part counts
+
+  std::ofstream(ProgramDir() + "broken.hvt") << std::string(1600, 'x');
+  dialogs.fileAnswers.push_back(ProgramDir() + "broken.hvt");
+  form->MILoadClick();
+  EXPECT_EQ(dialogs.LastText(), Msg(*form, 6) + " " + ProgramDir() + "broken.hvt");
+  EXPECT_TRUE(form->Tree().Empty());
+  EXPECT_EQ(form->CurrentDataFile(), ProgramDir() + "default.hvt");
+
+  dialogs.fileAnswers.push_back(ProgramDir() + "no/such/folder/x.hvt");
+  form->MISaveClick();  // nothing to save in an empty tree: no dialog at all
+  EXPECT_EQ(dialogs.fileAnswers.size(), 1u);
+  dialogs.fileAnswers.clear();
+
+  dialogs.fileAnswers.push_back(ProgramDir() + "saved.hvt");
+  form->MICombineClick();
+  EXPECT_TRUE(form->Tree().Modified);
+  dialogs.fileAnswers.push_back(ProgramDir() + "no/such/folder/x.hvt");
+  form->MISaveClick();
+  EXPECT_EQ(dialogs.messages.back().kind, TMsgKind::Error);
+  EXPECT_NE(dialogs.LastText().find("No such file or directory"), std::string::npos) << dialogs.LastText();
+  EXPECT_TRUE(form->Tree().Modified);
+}
+
+}  // namespace
+}  // namespace hv
+
+namespace hv {
+namespace {
+
+TEST_F(MainFormTest, HelpAndRegistryEditorFailuresAreReported) {
+  auto form = Create();
+  ASSERT_TRUE(form->FormShow());
+  dialogs.messages.clear();
+  std::vector<std::string> opened;
+  form->shellLauncher = [&](const TShellRequest& request) {
+    opened.push_back(request.file);
+    return 2;
+  };
+  form->MIHelpTopicClick();
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(opened, std::vector<std::string>{ProgramDir() + "HELP/HvTrim.HTM"});
+  EXPECT_EQ(dialogs.messages[0].text, "The specified file was not found");
+  EXPECT_EQ(dialogs.messages[1].text, Msg(*form, 47) + " " + ProgramDir() + "HELP/HvTrim.HTM");
+
+  // The temporary store is no Wine prefix: there is no registry editor to start.
+  form->miRunRegeditClick();
+  EXPECT_EQ(dialogs.LastText(), "Unable to open \"regedit.exe\"");
+}
+
+// The window on the shipped catalogue, saved as a picture for a person to look at
+// (build/screenshots/mainform.png).
+TEST_F(MainFormTest, ScreenshotOnTheDefaultCatalogue) {
+  fs::copy_file(fs::path(HV_BIN_DIR) / "default.hvt", programDir.path() / "default.hvt");
+  auto form = Create();
+  ASSERT_TRUE(form->FormShow());
+  form->resize(1000, 640);
+  form->show();
+  form->TreeView1->expandAll();
+  TTreeNode* entry = form->Tree().First();
+  while (entry && (!entry->Item() || entry->Item()->Key.empty())) entry = form->Tree().NextInPreOrder(entry);
+  ASSERT_NE(entry, nullptr);
+  form->SelectNode(entry);
+  QApplication::processEvents();
+  const QPixmap shot = form->grab();
+  EXPECT_EQ(shot.width(), form->width());
+  EXPECT_FALSE(form->EKey->text().isEmpty());
+  EXPECT_FALSE(form->MemoComment->toPlainText().isEmpty());
+  const fs::path folder = fs::path(HV_BIN_DIR).parent_path() / "screenshots";
+  fs::create_directories(folder);
+  EXPECT_TRUE(shot.save(QString::fromStdString((folder / "mainform.png").string())));
+}
+
+}  // namespace
+}  // namespace hv
