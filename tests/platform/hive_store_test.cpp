@@ -562,6 +562,11 @@ TEST_F(HiveStoreTest, HivesWeMayNotWriteAreReadOnly) {
   EXPECT_EQ(store_->OpenKey(kHKEY_LOCAL_MACHINE, "", kReadAccess, &h), kERROR_SUCCESS);
   EXPECT_EQ(store_->SetValue(kHKEY_LOCAL_MACHINE, "v", kREG_DWORD, Dword(1)), kERROR_ACCESS_DENIED);
   EXPECT_EQ(store_->SetValue(kHKEY_CURRENT_USER, "v", kREG_DWORD, Dword(1)), kERROR_SUCCESS);
+  // A folder we may not write keeps every hive as it is.
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0555), 0);
+  EXPECT_EQ(store_->SetValue(kHKEY_CURRENT_USER, "v", kREG_DWORD, Dword(2)), kERROR_ACCESS_DENIED);
+  EXPECT_EQ(QueryData(kHKEY_CURRENT_USER, "v"), Dword(1));
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
 }
 
 }  // namespace

@@ -119,14 +119,20 @@ TEST_F(HiveStoreTest, ReadersAlwaysSeeAWholeFile) {
     return 0;
   });
   int reads = 0;
-  while (::waitpid(writer, nullptr, WNOHANG) == 0) {
+  int status = 0;
+  while (::waitpid(writer, &status, WNOHANG) == 0) {
     const std::string text = ReadWhole(File("user.reg"));
     hive::THiveDocument doc;
     hive::TParseError err;
-    ASSERT_TRUE(hive::ParseHive(text, &doc, &err)) << "read " << reads << ", line " << err.line << ": "
-                                                   << err.message;
+    const bool whole = hive::ParseHive(text, &doc, &err);
+    EXPECT_TRUE(whole) << "read " << reads << ", line " << err.line << ": " << err.message;
+    if (!whole) {
+      ::waitpid(writer, &status, 0);  // the writer must not outlive the folder
+      break;
+    }
     ++reads;
   }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_GT(reads, 0);
   Reopen();
   RegKeyInfo info;

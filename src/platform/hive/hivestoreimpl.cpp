@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <array>
 #include <cstring>
 #include <filesystem>
 
@@ -73,31 +74,32 @@ bool THiveStoreImpl::Open(std::string* error) {
     return false;
   }
   BeginCall();
-  bool missing = false;
+  std::array<bool, kDynData> exists{};
   for (int h = 0; h < kDynData; ++h) {
     if (EnsureHive(h) != kERROR_SUCCESS) {
       *error = lastError_;
       return false;
     }
-    if (!std::filesystem::exists(HivePath(h), ec)) missing = true;
+    exists[h] = std::filesystem::exists(HivePath(h), ec);
   }
   // New hives take the architecture of the others: Wine refuses a prefix
   // whose files disagree.
   for (int h = 0; h < kDynData; ++h) {
-    if (std::filesystem::exists(HivePath(h), ec)) {
-      const std::string arch = HiveArch(slots_[h].doc);
-      if (!arch.empty()) {
-        newArch_ = arch;
-        break;
-      }
+    const std::string arch = exists[h] ? HiveArch(slots_[h].doc) : std::string();
+    if (!arch.empty()) {
+      newArch_ = arch;
+      break;
     }
   }
+  bool missing = false;
   for (int h = 0; h < kDynData; ++h) {
-    if (!std::filesystem::exists(HivePath(h), ec)) {
-      slots_[h].doc = NewHive(h);
-      ++slots_[h].generation;
-    }
+    if (exists[h]) continue;
+    missing = true;
+    slots_[h].doc = NewHive(h);
+    ++slots_[h].generation;
   }
+  // Written now when we may; otherwise they stay empty in memory until the
+  // first change (never while Wine runs on the folder).
   if (missing && ::access(folder_.c_str(), W_OK) == 0 && RunningWineLock().empty()) {
     TFolderLock lock;
     std::string why;
@@ -105,7 +107,7 @@ bool THiveStoreImpl::Open(std::string* error) {
     if (lock.Acquire(lockPath_, &why, &err)) {
       for (int h = 0; h < kDynData; ++h) {
         // Another program may have made it in the meantime.
-        if (std::filesystem::exists(HivePath(h), ec)) continue;
+        if (exists[h] || std::filesystem::exists(HivePath(h), ec)) continue;
         if (!slots_[h].file->Replace(FormatHive(slots_[h].doc), &why, &err)) {
           *error = "cannot create " + why;
           return false;
@@ -307,8 +309,10 @@ long THiveStoreImpl::CheckWritable(const TKeyPath& key, bool create) {
   if (key.hive == kDynData) return kERROR_SUCCESS;
   if (key.hive == kUsersRoot) return Fail(kERROR_ACCESS_DENIED, "HKEY_USERS itself cannot be changed");
   const std::string file = HivePath(key.hive);
-  if ((::access(file.c_str(), W_OK) != 0 && errno != ENOENT) || ::access(folder_.c_str(), W_OK) != 0)
-    return Fail(kERROR_ACCESS_DENIED, file + ": " + std::strerror(errno) + " (the hive is read-only)");
+  for (const std::string& path : {file, folder_}) {
+    if (::access(path.c_str(), W_OK) != 0 && errno != ENOENT)
+      return Fail(kERROR_ACCESS_DENIED, path + ": " + std::strerror(errno) + " (the hive is read-only)");
+  }
   return kERROR_SUCCESS;
 }
 

@@ -155,7 +155,10 @@ bool TFolderLock::Acquire(const std::string& lockFile, std::string* error, int* 
   Release();
   int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   // A lock file made by another user (root, say) still locks when read-only.
-  if (fd < 0 && errno == EACCES) fd = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && errno == EACCES) {
+    fd = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) errno = EACCES;
+  }
   if (fd < 0) {
     *errorNumber = errno;
     *error = SystemError(lockFile, errno);
