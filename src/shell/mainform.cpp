@@ -58,6 +58,7 @@ TFormMain::TFormMain(TDialogs& dialogs, TFormMainOptions options, QWidget* paren
   SplashGradient = new TSplashGradient(this);
   splash_ = std::make_unique<TSplashNotice>(*SplashGradient, [this](int k) { return Msg(k); });
   AboutBox = new TAboutGRDBoxDlg(this);
+  CreateEntryView();
 
   // Nothing is shown yet: the first entry enables what applies to it.
   EditValue->setAcceptDrops(false);
@@ -80,13 +81,12 @@ TFormMain::TFormMain(TDialogs& dialogs, TFormMainOptions options, QWidget* paren
   resize(820, 560);
 
   // Commands built by later work stay visible but cannot be chosen.
-  for (QAction* a : {MISaveAsText, MILoadFormText, MICombineFromText, MIListAllItems, MIConvertForTranslate,
+  for (QAction* a : {MIListAllItems, MIConvertForTranslate,
                      MIConvertAfterTranslate, MIChckForExisting, miListAllItemsToHTMFile,
                      miViewdescriptionofallkeys, MenuItemAdd, MenuItemAddsubitem, MenuItemCh, MenuItemDel,
-                     MISavetreeastext, MISortalphabetically, miAddMainItem, miAddSubItem, miChange, miDelete,
-                     miSaveSubtreeAsText, miSortalphabetically1, MIModify, MIDeletesubkey, MIDeletekeyparameter,
-                     MIFindPar, MIFindKey, MIFindTheme, MIConfiguration, SBModify, SBDelPar, SBDelKey,
-                     SBFindKey, SBFindTheme, SBFindPar, SBConfiguration})
+                     MISortalphabetically, miAddMainItem, miAddSubItem, miChange, miDelete,
+                     miSortalphabetically1, MIFindPar, MIFindKey, MIFindTheme,
+                     MIConfiguration, SBFindKey, SBFindTheme, SBFindPar, SBConfiguration})
     a->setEnabled(false);
 
   connect(MIExit, &QAction::triggered, this, &TFormMain::MIExitClick);
@@ -105,6 +105,11 @@ TFormMain::TFormMain(TDialogs& dialogs, TFormMainOptions options, QWidget* paren
   connect(MICombine, &QAction::triggered, this, &TFormMain::MICombineClick);
   connect(MISavetree, &QAction::triggered, this, &TFormMain::MISavetreeClick);
   connect(miSaveSubtree, &QAction::triggered, this, &TFormMain::MISavetreeClick);
+  connect(MISaveAsText, &QAction::triggered, this, &TFormMain::MISaveAsTextClick);
+  connect(MILoadFormText, &QAction::triggered, this, &TFormMain::MILoadFormTextClick);
+  connect(MICombineFromText, &QAction::triggered, this, &TFormMain::MICombineFromTextClick);
+  connect(MISavetreeastext, &QAction::triggered, this, &TFormMain::MISavetreeastextClick);
+  connect(miSaveSubtreeAsText, &QAction::triggered, this, &TFormMain::MISavetreeastextClick);
   connect(Splitter1, &QSplitter::splitterMoved, this, &TFormMain::Splitter1Moved);
   connect(TreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     // A right click selects the node under the mouse first.
@@ -113,7 +118,7 @@ TFormMain::TFormMain(TDialogs& dialogs, TFormMainOptions options, QWidget* paren
     PopupMenu->popup(TreeView1->viewport()->mapToGlobal(at));
   });
   connect(TreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this] { TreeView1Click(); });
+          [this] { TreeView1CurrentChanged(); });
   ShowStatusCount();
 }
 
@@ -234,6 +239,7 @@ bool TFormMain::FormClose() {
 }
 
 void TFormMain::MIExitClick() {
+  settings_.Options.DefaultDAT = currentDataFile_;
   settings_.SaveSettings(CurrentGeometry(), CurrentToolbars(), Docks());
   close();
 }

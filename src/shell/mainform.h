@@ -3,7 +3,10 @@
 // the language pack component, the settings and the dialogs' entry point,
 // and binds them to the widgets. Rules that need no widget live in plain
 // classes (startup_rules, the settings store, the data files).
+#include <QIcon>
 #include <QMainWindow>
+#include <QMenu>
+#include <QPointer>
 
 #include <memory>
 #include <string>
@@ -13,13 +16,15 @@
 #include "lang/lang.h"
 #include "platform/dialogs.h"
 #include "platform/shellopen.h"
+#include "registry/inspection.h"
+#include "registry/ntregistry.h"
 #include "settings/settingsstore.h"
 
 class QAction;
 class QCheckBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QPlainTextEdit;
 class QSplitter;
 class QToolBar;
@@ -74,11 +79,34 @@ class TFormMain : public QMainWindow {
   void MISavetreeClick();
   void MILoadClick();
   void MICombineClick();
+  void MISaveAsTextClick();
+  void MISavetreeastextClick();
+  void MILoadFormTextClick();
+  void MICombineFromTextClick();
   void ApplyInterfaceTexts();
   void BuildLanguagesMenu(QMenu* parent);
   void LanguageItemClick(QAction* item);
   void TreeView1Click();
   void Splitter1Moved();
+
+  // --- the entry view (mainform_view.cpp) ---
+  // The shared registry object of the entry view and the registry commands.
+  TNTRegistry& NTRegistry() { return *registry_; }
+  // The entry last shown, its Kind following the live value.
+  const TRegItem& CurrentEntry() const { return inspector_->CurrentEntry(); }
+  // Reads the live state at that location into the view; true when the
+  // parameter exists. A registry error is reported in an error box.
+  bool Inspect(std::string_view root, std::string_view key, std::string_view parameter);
+  bool FindEntryByLocation(std::string_view root, std::string_view key, std::string_view parameter);
+  void TreeView1KeyUp(QKeyEvent* event);
+  void EKeyKeyUp();
+  void EKeyMouseUp();
+  void SBRootKeyDownClick();
+  void miRtKeyClick(QAction* item);
+  void SBParDownClick();
+  void miParDownClick(QAction* item);
+  // The parameter list while it is open; it deletes itself once closed.
+  QMenu* ParameterList() const { return parameterList_; }
   void MIAboutClick();
 
   // --- controls (named as the system names them) ---
@@ -139,6 +167,7 @@ class TFormMain : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;  // FormClose
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;  // FormResize
 
  private:
@@ -153,14 +182,18 @@ class TFormMain : public QMainWindow {
   TBusyNotice* Splash() const;
   std::string Msg(int number) const;
   void ShowMessageFileError(int message, const std::string& fileName);
-  bool LoadCommand(bool combine);
-  bool SaveCommand(const TTreeNode* subtree);
-  TFileDialogOptions DataFileDialog(bool save) const;
+  bool LoadCommand(bool combine, bool text);
+  bool SaveCommand(const TTreeNode* subtree, bool text);
+  TFileDialogOptions DataFileDialog(bool save, bool text) const;
   TWindowGeometry CurrentGeometry() const;
   void ApplyGeometry(const TWindowGeometry& geometry);
   std::vector<TToolbarPlacement> CurrentToolbars() const;
   void ApplyToolbars(const std::vector<TToolbarPlacement>& toolbars);
   std::vector<TDockInfo> Docks() const;
+  void CreateEntryView();
+  void ShowEntryView(bool fields);
+  void TreeView1CurrentChanged();
+  void ReportException(const std::exception& e);
 
   TDialogs& dialogs_;
   TDataTree tree_;
@@ -177,6 +210,16 @@ class TFormMain : public QMainWindow {
   QActionGroup* languageGroup_ = nullptr;
   std::unique_ptr<TBusyNotice> splash_;
   bool closingAllowed_ = false;
+
+  // The entry view.
+  std::unique_ptr<TNTRegistry> registry_;
+  std::unique_ptr<TEntryInspector> inspector_;
+  QIcon strReg_, binReg_, rgdt_;
+  QPointer<QMenu> parameterList_;
+  bool refreshPending_ = false;  // the selection moved and the view does not show it yet
+  bool treeKeyDown_ = false;
+  bool treeMouseDown_ = false;
+  bool clickMovedSelection_ = false;
 };
 
 }  // namespace hv

@@ -1,7 +1,9 @@
-// TFormMain: the binary data file commands (save, save subtree, load, combine).
+// TFormMain: the data file commands, binary and text (save, save subtree,
+// load, combine).
 #include <QAction>
 
 #include "core/datafile.h"
+#include "core/textfile.h"
 #include "shell/mainform.h"
 #include "shell/startup_rules.h"
 
@@ -11,31 +13,34 @@ namespace {
 constexpr int kMsgCannotRead = 6;
 constexpr const char* kSaveFilter = "HvTrimmer files|*.hvt|Old HvTrimmer files (*.dat)|*.dat";
 constexpr const char* kOpenFilter = "HvTrimmer files|*.hvt|Old HvTrimmer files (*.dat)|*.dat|Any file (*.*)|*.*";
+constexpr const char* kTextFilter = "Txt files (*.txt)|*.txt|Any file (*.*)|*.*";
 }  // namespace
 
-TFileDialogOptions TFormMain::DataFileDialog(bool save) const {
+TFileDialogOptions TFormMain::DataFileDialog(bool save, bool text) const {
   TFileDialogOptions o;
   if (save) {
-    o.filter = kSaveFilter;
+    o.filter = text ? kTextFilter : kSaveFilter;
     o.initialDir = saveDialogDir_;
     o.overwritePrompt = true;
     o.createPrompt = true;
     o.pathMustExist = true;
   } else {
-    o.filter = kOpenFilter;
+    o.filter = text ? kTextFilter : kOpenFilter;
     o.initialDir = openDialogDir_;
     o.fileMustExist = true;
   }
   return o;
 }
 
-bool TFormMain::SaveCommand(const TTreeNode* subtree) {
+bool TFormMain::SaveCommand(const TTreeNode* subtree, bool text) {
   if (tree_.Empty()) return false;
-  const std::optional<std::string> chosen = dialogs_.SaveFile(DataFileDialog(true));
+  const std::optional<std::string> chosen = dialogs_.SaveFile(DataFileDialog(true, text));
   if (!chosen) return false;
-  const std::string fileName = WithDefaultExtension(*chosen);
+  const std::string fileName = WithDefaultExtension(*chosen, text ? ".txt" : ".hvt");
   saveDialogDir_ = FolderOf(fileName);
-  const TFileResult r = SaveDataFile(tree_, fileName, subtree);
+  // Text files and subtrees leave Modified as it is; only a whole binary save clears it.
+  const TFileResult r =
+      text ? SaveTextFile(tree_, fileName, subtree) : SaveDataFile(tree_, fileName, subtree);
   if (!r.ok()) {
     dialogs_.ShowError(r.reason);
     return false;
@@ -43,19 +48,28 @@ bool TFormMain::SaveCommand(const TTreeNode* subtree) {
   return true;
 }
 
-void TFormMain::MISaveClick() { SaveCommand(nullptr); }
+void TFormMain::MISaveClick() { SaveCommand(nullptr, false); }
+void TFormMain::MISaveAsTextClick() { SaveCommand(nullptr, true); }
 
 void TFormMain::MISavetreeClick() {
   // Without a selected node there is no subtree to write.
-  if (const TTreeNode* node = Selected()) SaveCommand(node);
+  if (const TTreeNode* node = Selected()) SaveCommand(node, false);
 }
 
-bool TFormMain::LoadCommand(bool combine) {
-  const std::optional<std::string> chosen = dialogs_.OpenFile(DataFileDialog(false));
+void TFormMain::MISavetreeastextClick() {
+  if (const TTreeNode* node = Selected()) SaveCommand(node, true);
+}
+
+bool TFormMain::LoadCommand(bool combine, bool text) {
+  const std::optional<std::string> chosen = dialogs_.OpenFile(DataFileDialog(false, text));
   if (!chosen) return false;
+  if (text) openDialogDir_ = FolderOf(*chosen);
   const TFileResult r =
-      LoadDataFile(tree_, combine, *chosen, Splash());
+      text ? LoadTextFile(tree_, combine, *chosen, Splash()) : LoadDataFile(tree_, combine, *chosen, Splash());
   ShowStatusCount();
+  // A text file chosen for loading becomes the current data file whatever the
+  // outcome, so the shutdown prompt offers its name with ".hvt".
+  if (text) currentDataFile_ = *chosen;
   if (r.status == TFileStatus::OpenFailed) {
     dialogs_.ShowError(r.reason);
     TreeView1Click();
@@ -67,13 +81,14 @@ bool TFormMain::LoadCommand(bool combine) {
     return false;
   }
   currentDataFile_ = *chosen;
-  settings_.Options.DefaultDAT = *chosen;
   openDialogDir_ = FolderOf(*chosen);
   SelectNode(tree_.First());
   return true;
 }
 
-void TFormMain::MILoadClick() { LoadCommand(false); }
-void TFormMain::MICombineClick() { LoadCommand(true); }
+void TFormMain::MILoadClick() { LoadCommand(false, false); }
+void TFormMain::MICombineClick() { LoadCommand(true, false); }
+void TFormMain::MILoadFormTextClick() { LoadCommand(false, true); }
+void TFormMain::MICombineFromTextClick() { LoadCommand(true, true); }
 
 }  // namespace hv

@@ -17,6 +17,7 @@
 #include <fstream>
 
 #include "core/datafile.h"
+#include "core/textfile.h"
 #include "core/tree_fixture.h"
 #include "registry/registry_access.h"
 #include "registry/ntregistry.h"
@@ -190,9 +191,14 @@ TEST_F(MainFormTest, ShutdownPromptOffersTheHvtName) {
   auto form = Create();
   ASSERT_TRUE(form->FormShow());  // no default file: one information box
   form->show();
-  const std::string text = WriteCatalogue("list.dat");
+  TDataTree list;
+  list.AddMainItem(Entry("Listed"));
+  const std::string text = ProgramDir() + "list.txt";
+  ASSERT_TRUE(SaveTextFile(list, text).ok());
   dialogs.fileAnswers.push_back(text);
-  form->MILoadClick();
+  form->MILoadFormTextClick();
+  EXPECT_EQ(dialogs.fileDialogs.back().filter, "Txt files (*.txt)|*.txt|Any file (*.*)|*.*");
+  EXPECT_EQ(form->Tree().First()->Caption(), "Listed");
   EXPECT_EQ(form->CurrentDataFile(), text);
   form->Tree().Modified = true;
   dialogs.answers.push_back(TMsgResult::Yes);
@@ -263,6 +269,11 @@ TEST_F(MainFormTest, FileCommandsExtensionRuleAndFailures) {
   EXPECT_TRUE(fs::exists(ProgramDir() + "saved.hvt"));
   EXPECT_TRUE(dialogs.fileDialogs.back().overwritePrompt);
   EXPECT_TRUE(dialogs.fileDialogs.back().createPrompt);
+
+  dialogs.fileAnswers.push_back(ProgramDir() + "astext");
+  form->MISaveAsTextClick();
+  EXPECT_TRUE(fs::exists(ProgramDir() + "astext.txt"));
+  EXPECT_FALSE(form->Tree().Modified);
 
   fs::create_directories(programDir.path() / "dir.d");
   dialogs.fileAnswers.push_back(ProgramDir() + "dir.d/noext");

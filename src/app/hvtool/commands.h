@@ -20,6 +20,13 @@ int Lang(const Args& args);
 int Reg(const Args& args);
 // The registry store folder of the global option --registry DIR.
 void SetRegistryFolder(const std::string& folder);
+// Opens the store that --registry DIR names, else the default store; false
+// with *error saying why.
+bool OpenRegistryOption(std::string* error);
+
+// hvtool [--registry DIR] inspect FILE [--entry A\B\C]: the entry view of
+// each node as JSON (inspect_commands.cpp).
+int Inspect(const Args& args);
 
 // "hvtool: <message>" on stderr; returns 1.
 int Fail(const std::string& message);

@@ -534,6 +534,10 @@ constexpr const char* kUsage =
 
 void SetRegistryFolder(const std::string& folder) { RegistryFolderOption() = folder; }
 
+bool OpenRegistryOption(std::string* error) {
+  return RegistryFolderOption().empty() ? OpenDefaultRegistry(error) : UseRegistryFolder(RegistryFolderOption(), error);
+}
+
 int Reg(const Args& given) {
   Args args = given;
   // --registry may also come after "reg".
