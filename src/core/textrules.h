@@ -22,6 +22,10 @@ std::optional<int32_t> ParseIntegerText(std::string_view text);
 // "'%s' is not a valid integer value" for a text that fails the rule.
 std::string InvalidIntegerMessage(std::string_view text);
 
+// Each byte as two upper-case hex digits, with separator between bytes
+// when one is given ("0A,1B,2C").
+std::string HexByteText(std::string_view bytes, char separator = 0);
+
 // A length-prefixed text of fixed capacity: every assignment cuts silently.
 template <std::size_t Capacity>
 class TFixedText {

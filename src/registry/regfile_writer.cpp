@@ -1,3 +1,4 @@
+#include "core/textrules.h"
 #include "registry/regfile_writer.h"
 
 #include <cstdio>
@@ -104,18 +105,7 @@ std::string RegDwordData(uint32_t value) {
   return buffer;
 }
 
-std::string RegHexBytes(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(bytes.size() * 3);
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i) out.push_back(',');
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    out.push_back(kDigits[b >> 4]);
-    out.push_back(kDigits[b & 15]);
-  }
-  return out;
-}
+std::string RegHexBytes(std::string_view bytes) { return HexByteText(bytes, ','); }
 
 std::string RegValueLine(std::string_view name, uint32_t win32Type, std::string_view data) {
   std::string line = RegValueNamePart(name);

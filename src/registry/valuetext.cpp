@@ -65,18 +65,6 @@ std::string SystemsText(uint8_t systems) {
   return text;
 }
 
-std::string HexByteText(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  text.reserve(bytes.size() * 2);
-  for (const char c : bytes) {
-    const auto b = static_cast<unsigned char>(c);
-    text += kDigits[b >> 4];
-    text += kDigits[b & 0x0F];
-  }
-  return text;
-}
-
 TShownValue ShowLiveValue(TNTRegistry& registry, std::string_view name) {
   TShownValue shown;
   TRegDataInfo info;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/regitem.h"
+#include "core/textrules.h"
 #include "registry/ntregistry.h"
 
 namespace hv {
@@ -25,9 +26,6 @@ uint8_t KindOfDataType(TValueDataType type);
 // "Win95 +" for an empty set; otherwise the words of the set bits in the
 // order 1, 2, 4, 8 ("Win95 +", "Win98", "NT4", "W2000") joined by ", ".
 std::string SystemsText(uint8_t systems);
-
-// Two upper-case hex digits per byte, in stored order, nothing between.
-std::string HexByteText(std::string_view bytes);
 
 // A live value as the value field shows it.
 struct TShownValue {

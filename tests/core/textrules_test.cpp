@@ -62,3 +62,16 @@ TEST(FixedText, CutsSilentlyOnEveryAssignment) {
 
 }  // namespace
 }  // namespace hv
+
+namespace hv {
+namespace {
+
+TEST(HexByteText, UpperCaseDigitsWithOptionalSeparator) {
+  EXPECT_EQ(HexByteText(std::string("\x0a\x1b\xff", 3)), "0A1BFF");
+  EXPECT_EQ(HexByteText(std::string("\x0a\x1b\x2c", 3), ','), "0A,1B,2C");
+  EXPECT_EQ(HexByteText(std::string("\0", 1), ','), "00");
+  EXPECT_EQ(HexByteText("", ','), "");
+}
+
+}  // namespace
+}  // namespace hv

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "core/textrules.h"
 #include "app/hvtool/commands.h"
 #include "platform/codepage.h"
 #include "registry/ntregistry.h"
@@ -176,16 +177,7 @@ std::string ValueLabel(const std::string& ansiName) {
   return ansiName.empty() ? "(Default)" : AnsiToUtf8(ansiName);
 }
 
-std::string HexText(std::string_view data) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : data) {
-    const auto b = static_cast<unsigned char>(c);
-    out.push_back(kDigits[b >> 4]);
-    out.push_back(kDigits[b & 15]);
-  }
-  return out;
-}
+std::string HexText(std::string_view data) { return HexByteText(data); }
 
 uint64_t LittleEndian(std::string_view data) {
   uint64_t value = 0;

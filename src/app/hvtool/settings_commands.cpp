@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "core/textrules.h"
 #include "app/hvtool/commands.h"
 #include "platform/codepage.h"
 #include "registry/ntregistry.h"
@@ -31,16 +32,7 @@ std::optional<std::string> FromHex(const std::string& hex) {
   return bytes;
 }
 
-std::string ToHex(const std::string& bytes) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string hex;
-  for (const char ch : bytes) {
-    const auto b = static_cast<unsigned char>(ch);
-    hex.push_back(kDigits[b >> 4]);
-    hex.push_back(kDigits[b & 0x0F]);
-  }
-  return hex;
-}
+std::string ToHex(const std::string& bytes) { return HexByteText(bytes); }
 
 // An argument in the ANSI code page; none when it is no valid UTF-8 or holds
 // a character the code page lacks, as coding a stand-in "?" would give a
