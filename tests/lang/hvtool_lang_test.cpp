@@ -17,7 +17,7 @@ class HvtoolLang : public ::testing::Test {
   }
   RunResult Run(std::vector<std::string> args) const {
     args.insert(args.begin(), "lang");
-    return RunProgram("hvtool", args, "HIVETRIMMER_REGISTRY=" + ShellQuote(store.path().string()));
+    return RunProgram("hvtool", args, {}, {"HIVETRIMMER_REGISTRY=" + store.path().string()});
   }
 
   TTempDir packs;

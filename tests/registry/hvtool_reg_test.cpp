@@ -6,7 +6,7 @@
 #include "platform/hivestore.h"
 #include "registry/ntregistry.h"
 #include "support/temp_dir.h"
-#include "tool_runner.h"
+#include "support/run_program.h"
 
 namespace hv {
 namespace {

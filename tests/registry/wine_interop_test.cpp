@@ -14,7 +14,7 @@
 #include "registry/regfile_import.h"
 #include "registry/regfile_writer.h"
 #include "support/temp_dir.h"
-#include "tool_runner.h"
+#include "support/run_program.h"
 
 namespace hv {
 namespace {

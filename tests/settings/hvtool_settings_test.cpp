@@ -13,7 +13,7 @@ using namespace std::string_literals;
 class HvtoolSetupTest : public test::RegistryTest {
  protected:
   test::RunResult RunSetup() {
-    return test::RunProgram("hvtool", {"setup"}, "HIVETRIMMER_REGISTRY=" + test::ShellQuote(dir_.path().string()));
+    return test::RunProgram("hvtool", {"setup"}, {}, {"HIVETRIMMER_REGISTRY=" + dir_.path().string()});
   }
 };
 

@@ -1,13 +1,13 @@
 #pragma once
-// Runs a built program and captures what it prints, for black-box tests.
+// Runs a program with arguments, standard input and extra environment, and
+// collects its exit status and output, for black-box tests.
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <vector>
-#include <cstdio>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -19,28 +19,36 @@ struct RunResult {
   std::string err;
 };
 
-inline std::string ShellQuote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
+inline std::string ShellQuote(const std::string& arg) {
+  std::string quoted = "'";
+  for (const char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
 }
 
-// program: a name in the build's program folder; args are quoted one by one.
+inline std::string ReadWholeFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// program: a path, or the bare name of a program the build made. env:
+// "NAME=value" words set for the program alone.
 inline RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                            const std::string& env = {}) {
-  TTempDir capture;
-  std::string cmd = env + (env.empty() ? "" : " ") + ShellQuote(std::string(HV_BIN_DIR) + "/" + program);
-  for (const std::string& a : args) cmd += " " + ShellQuote(a);
-  cmd += " >" + ShellQuote(capture.File("out")) + " 2>" + ShellQuote(capture.File("err")) + " </dev/null";
+                            const std::string& input = {}, const std::vector<std::string>& env = {}) {
+  TTempDir io;
+  std::ofstream(io.File("in"), std::ios::binary) << input;
+  const std::string path = program.find('/') == std::string::npos ? std::string(HV_BIN_DIR) + "/" + program : program;
+  std::string command = "env";
+  for (const std::string& e : env) command += " " + ShellQuote(e);
+  command += " " + ShellQuote(path);
+  for (const std::string& a : args) command += " " + ShellQuote(a);
+  command += " <" + ShellQuote(io.File("in")) + " >" + ShellQuote(io.File("out")) + " 2>" + ShellQuote(io.File("err"));
+  const int raw = std::system(command.c_str());
   RunResult r;
-  const int raw = std::system(cmd.c_str());
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  auto slurp = [](const std::string& f) {
-    std::ifstream in(f, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  };
-  r.out = slurp(capture.File("out"));
-  r.err = slurp(capture.File("err"));
+  r.out = ReadWholeFile(io.File("out"));
+  r.err = ReadWholeFile(io.File("err"));
   return r;
 }
 
