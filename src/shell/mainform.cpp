@@ -83,10 +83,7 @@ TFormMain::TFormMain(TDialogs& dialogs, TFormMainOptions options, QWidget* paren
   // Commands built by later work stay visible but cannot be chosen.
   for (QAction* a : {MIListAllItems, MIConvertForTranslate,
                      MIConvertAfterTranslate, MIChckForExisting, miListAllItemsToHTMFile,
-                     miViewdescriptionofallkeys, MenuItemAdd, MenuItemAddsubitem, MenuItemCh, MenuItemDel,
-                     MISortalphabetically, miAddMainItem, miAddSubItem, miChange, miDelete,
-                     miSortalphabetically1, MIFindPar, MIFindKey, MIFindTheme,
-                     MIConfiguration, SBFindKey, SBFindTheme, SBFindPar, SBConfiguration})
+                     miViewdescriptionofallkeys})
     a->setEnabled(false);
 
   connect(MIExit, &QAction::triggered, this, &TFormMain::MIExitClick);
@@ -98,6 +95,17 @@ TFormMain::TFormMain(TDialogs& dialogs, TFormMainOptions options, QWidget* paren
   connect(SBRunRegedit, &QAction::triggered, this, &TFormMain::miRunRegeditClick);
   connect(MIAbout, &QAction::triggered, this, &TFormMain::MIAboutClick);
   connect(SBAbout, &QAction::triggered, this, &TFormMain::MIAboutClick);
+  connect(MIConfiguration, &QAction::triggered, this, &TFormMain::MIConfigurationClick);
+  connect(SBConfiguration, &QAction::triggered, this, &TFormMain::MIConfigurationClick);
+  for (QAction* a : {MenuItemAdd, MenuItemAddsubitem, MenuItemCh, miAddMainItem, miAddSubItem, miChange})
+    connect(a, &QAction::triggered, this, [this, a] { MenuItemAddClick(a); });
+  connect(MenuItemDel, &QAction::triggered, this, &TFormMain::MenuItemDelClick);
+  connect(miDelete, &QAction::triggered, this, &TFormMain::MenuItemDelClick);
+  connect(MISortalphabetically, &QAction::triggered, this, &TFormMain::MISortalphabeticallyClick);
+  connect(miSortalphabetically1, &QAction::triggered, this, &TFormMain::MISortalphabeticallyClick);
+  SetUpTreeEditing();
+  for (QAction* a : {MIFindTheme, MIFindKey, MIFindPar, SBFindTheme, SBFindKey, SBFindPar})
+    connect(a, &QAction::triggered, this, [this, a] { MIFindClick(a); });
   connect(MISave, &QAction::triggered, this, &TFormMain::MISaveClick);
   connect(SBSave, &QAction::triggered, this, &TFormMain::MISaveClick);
   connect(MILoad, &QAction::triggered, this, &TFormMain::MILoadClick);
@@ -110,6 +118,12 @@ TFormMain::TFormMain(TDialogs& dialogs, TFormMainOptions options, QWidget* paren
   connect(MICombineFromText, &QAction::triggered, this, &TFormMain::MICombineFromTextClick);
   connect(MISavetreeastext, &QAction::triggered, this, &TFormMain::MISavetreeastextClick);
   connect(miSaveSubtreeAsText, &QAction::triggered, this, &TFormMain::MISavetreeastextClick);
+  connect(MIModify, &QAction::triggered, this, &TFormMain::ButGoClick);
+  connect(SBModify, &QAction::triggered, this, &TFormMain::ButGoClick);
+  connect(MIDeletekeyparameter, &QAction::triggered, this, &TFormMain::ButDelParClick);
+  connect(SBDelPar, &QAction::triggered, this, &TFormMain::ButDelParClick);
+  connect(MIDeletesubkey, &QAction::triggered, this, &TFormMain::ButDelKeyClick);
+  connect(SBDelKey, &QAction::triggered, this, &TFormMain::ButDelKeyClick);
   connect(Splitter1, &QSplitter::splitterMoved, this, &TFormMain::Splitter1Moved);
   connect(TreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     // A right click selects the node under the mouse first.
@@ -164,6 +178,7 @@ bool TFormMain::FormShow() {
   OnLoadPassword1.RegParamEnablePass = kPasswordValueName;
   OnLoadPassword1.RegParamPassword = kPasswordSwitchName;
   OnLoadPassword1.ValueDisablePass = kPasswordOff;
+  passwordEnabled_ = OnLoadPassword1.PasswordEnabled();
   if (!OnLoadPassword1.Execute()) {
     move(x(), 3000);
     closingAllowed_ = true;

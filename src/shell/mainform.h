@@ -8,11 +8,14 @@
 #include <QMenu>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/datatree.h"
+#include "core/treesearch.h"
 #include "lang/lang.h"
 #include "platform/dialogs.h"
 #include "platform/shellopen.h"
@@ -38,6 +41,9 @@ class TDataTreeModel;
 class TBusyNotice;
 class TSplashGradient;
 class TAboutGRDBoxDlg;
+class TFindDialog;
+class TApplyCommands;
+class TFormAdd;
 
 struct TFormMainOptions {
   std::string programDir;         // with a trailing separator
@@ -107,7 +113,42 @@ class TFormMain : public QMainWindow {
   void miParDownClick(QAction* item);
   // The parameter list while it is open; it deletes itself once closed.
   QMenu* ParameterList() const { return parameterList_; }
+  // --- applying and deleting (mainform_apply.cpp) ---
+  void ButGoClick();      // "Modify registry"
+  void ButDelParClick();  // "Delete key parameter"
+  void ButDelKeyClick();  // "Delete subkey"
   void MIAboutClick();
+  // --- configuration (mainform_config.cpp) ---
+  void MIConfigurationClick();
+  // Stores the options, taking their DefaultDAT as the current data file,
+  // with the window's geometry and toolbars.
+  void SaveSettings();
+  // Whether the start-up password is switched on: read at start-up, then
+  // set by the configuration dialog.
+  bool PasswordEnabled() const { return passwordEnabled_; }
+  void SetPasswordEnabled(bool on) { passwordEnabled_ = on; }
+  TDialogs& Dialogs() { return dialogs_; }
+  // Where the open dialog starts.
+  const std::string& OpenDialogDir() const { return openDialogDir_; }
+  // --- search (mainform_search.cpp) ---
+  // The three find commands; sender is the menu item or button chosen.
+  void MIFindClick(QObject* sender);
+  void FindDialog1Find();
+  void FindDialog1Close();
+  // --- tree editing (mainform_edit.cpp) ---
+  // Add main item, Add subitem and Change; item is the menu item chosen.
+  void MenuItemAddClick(QAction* item);
+  void MenuItemDelClick();
+  void MISortalphabeticallyClick();
+  // The in-place label editing of node ended with text.
+  void TreeView1Edited(TTreeNode* node, const QString& text);
+  // Whether a drag from source may be dropped on the tree.
+  bool TreeView1DragOver(const QObject* source) const;
+  // The selected node dropped at that point of the tree's viewport.
+  void TreeView1DragDrop(const QPoint& at);
+  // Tests drive the modal entry editor through this: called once the editor
+  // is shown, inside its modal loop; it must close the editor.
+  std::function<void(TFormAdd&)> EntryEditorHook;
 
   // --- controls (named as the system names them) ---
   QTreeView* TreeView1 = nullptr;
@@ -135,6 +176,7 @@ class TFormMain : public QMainWindow {
   QToolBar* Toolbar = nullptr;
   TSplashGradient* SplashGradient = nullptr;
   TAboutGRDBoxDlg* AboutBox = nullptr;
+  TFindDialog* FindDialog1 = nullptr;  // made by the first find command
 
   // Menus and their items.
   QMenu* MIFile = nullptr;
@@ -194,6 +236,11 @@ class TFormMain : public QMainWindow {
   void ShowEntryView(bool fields);
   void TreeView1CurrentChanged();
   void ReportException(const std::exception& e);
+  TApplyCommands ApplyCommands();
+  void SetUpTreeEditing();
+  std::optional<TRegItem> ExecuteEntryEditor(const std::string& theme, const std::string& version);
+  void ChangeSelectedItem();
+  void FinishTreeEdit();
 
   TDialogs& dialogs_;
   TDataTree tree_;
@@ -210,6 +257,7 @@ class TFormMain : public QMainWindow {
   QActionGroup* languageGroup_ = nullptr;
   std::unique_ptr<TBusyNotice> splash_;
   bool closingAllowed_ = false;
+  bool passwordEnabled_ = true;
 
   // The entry view.
   std::unique_ptr<TNTRegistry> registry_;
@@ -220,6 +268,10 @@ class TFormMain : public QMainWindow {
   bool treeKeyDown_ = false;
   bool treeMouseDown_ = false;
   bool clickMovedSelection_ = false;
+
+  // The search; made with the find dialog.
+  void CreateFindDialog();
+  std::unique_ptr<TTreeSearch> search_;
 };
 
 }  // namespace hv

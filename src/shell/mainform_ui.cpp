@@ -40,6 +40,10 @@ void TFormMain::CreateControls() {
   TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
   TreeView1->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
   TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
+  // A node is moved by dragging it onto another node; the window makes the
+  // move, so the view draws no drop position between nodes.
+  TreeView1->setDragDropMode(QAbstractItemView::DragDrop);
+  TreeView1->setDropIndicatorShown(false);
   TreeView1->setMinimumWidth(160);
   model_ = new TDataTreeModel(tree_, this);
   model_->SetIcons(ToolbarIcon("category"), ToolbarIcon("entry"));

@@ -1,0 +1,80 @@
+#pragma once
+// The three commands that change the live registry at the location the
+// entry view shows: write the value field into the parameter (creating a
+// missing key on request), delete the parameter, delete the key with its
+// subtree. The first two put an undo record in front of the day's backup
+// file before they change anything. The main window hands in the texts of
+// its fields as they stand and is called back to show the new state.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/dialogs.h"
+#include "registry/ntregistry.h"
+
+namespace hv {
+
+// Pack messages of these commands.
+inline constexpr int kMsgUndoLabel = 1;          // put before the backup file name
+inline constexpr int kMsgCreateKey = 25;         // question: the key does not exist; create it?
+inline constexpr int kMsgCreateKeyFailed = 26;
+inline constexpr int kMsgWriteStringFailed = 27;
+inline constexpr int kMsgWriteTo = 28;           // between the value and the location
+inline constexpr int kMsgNotConvertible = 29;
+inline constexpr int kMsgWriteBinaryFailed = 30;
+inline constexpr int kMsgWriteIntegerFailed = 31;
+inline constexpr int kMsgRegistryModified = 32;
+inline constexpr int kMsgDeleteParameter = 33;   // question
+inline constexpr int kMsgDeleteParameterFailed = 34;
+inline constexpr int kMsgOpenKeyFailed = 35;
+inline constexpr int kMsgDeleteKey = 36;         // question
+inline constexpr int kMsgDeleteKeyFailed = 37;
+
+// ERootKey, EKey and EditPar as they stand.
+struct TEntryLocation {
+  std::string RootKey;
+  std::string Key;
+  std::string Parameter;
+};
+
+// What the commands need of the entry view.
+struct TEntryViewHooks {
+  std::function<void(const TEntryLocation&)> Inspect;  // read the live state at the location
+  std::function<void()> Refresh;                        // show the selected node again (TreeView1Click)
+};
+
+class TApplyCommands {
+ public:
+  using TMessageText = std::function<std::string(int)>;
+
+  // registry is the window's shared registry object; backupFolder ends with
+  // a separator and backupName is the day's backup file name.
+  TApplyCommands(TNTRegistry& registry, TDialogs& dialogs, TMessageText messageText, std::string backupFolder,
+                 std::string backupName, TEntryViewHooks view);
+
+  std::string BackupPath() const { return backupFolder_ + backupName_; }
+
+  // "Modify registry": fieldText is EditValue's text, kind the current
+  // entry's Kind as the last inspection left it, hex the Hex box.
+  void Modify(const TEntryLocation& at, std::string_view fieldText, uint8_t kind, bool hex);
+  // "Delete key parameter".
+  void DeleteParameter(const TEntryLocation& at);
+  // "Delete subkey": no undo record. A key text that names the root key
+  // itself (empty, or nothing but "\") is refused without a question.
+  void DeleteSubkey(const TEntryLocation& at);
+
+ private:
+  std::string Msg(int number) const { return messageText_(number); }
+  void Error(const std::string& text);
+  // Points the shared object at the root named by the text, with no key open.
+  RegHandle UseRoot(const std::string& rootText);
+
+  TNTRegistry& registry_;
+  TDialogs& dialogs_;
+  TMessageText messageText_;
+  std::string backupFolder_;
+  std::string backupName_;
+  TEntryViewHooks view_;
+};
+
+}  // namespace hv

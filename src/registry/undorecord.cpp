@@ -1,0 +1,192 @@
+#include "registry/undorecord.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "core/safefile.h"
+#include "core/textrules.h"
+#include "registry/regfile_writer.h"
+#include "registry/registry_access.h"
+#include "registry/rootkeys.h"
+
+namespace hv {
+namespace {
+
+std::string SystemReason(const std::string& fileName) { return fileName + ": " + std::strerror(errno); }
+
+bool IsHeaderLine(std::string_view line) {
+  const std::string trimmed = Trim(line);
+  if (trimmed.size() != kRegedit4Header.size()) return false;
+  for (std::size_t i = 0; i < trimmed.size(); ++i) {
+    char c = trimmed[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != kRegedit4Header[i]) return false;
+  }
+  return true;
+}
+
+// The old file's lines behind its first header line, each ended by CR LF:
+// its header and the empty line after it come from the new record. A file
+// without a header is another program's text or damaged; it is kept whole
+// rather than dropped.
+std::string LinesAfterHeader(std::string_view old) {
+  std::vector<std::string_view> lines;
+  for (std::size_t start = 0; start < old.size();) {
+    std::size_t end = old.find('\n', start);
+    if (end == old.npos) end = old.size();
+    std::string_view line = old.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    start = end + 1;
+  }
+  std::size_t first = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (IsHeaderLine(lines[i])) {
+      first = i + 1;
+      break;
+    }
+  }
+  std::string out;
+  for (std::size_t i = first; i < lines.size(); ++i) out.append(lines[i]).append(kRegLineEnd);
+  return out;
+}
+
+// The whole file, or false with *error (not for a missing file: *exists).
+bool ReadWholeFile(const std::string& fileName, std::string* text, bool* exists, std::string* error) {
+  *exists = false;
+  text->clear();
+  std::FILE* file = std::fopen(fileName.c_str(), "rb");
+  if (!file) {
+    if (errno == ENOENT) return true;
+    *error = SystemReason(fileName);
+    return false;
+  }
+  *exists = true;
+  char buffer[16384];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text->append(buffer, got);
+  const bool failed = std::ferror(file) != 0;
+  const int saved = errno;
+  std::fclose(file);
+  if (failed) {
+    errno = saved;
+    *error = SystemReason(fileName);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool UndoValueLine(TValueDataType type, std::string_view dataText, std::string_view valueName, std::string* line) {
+  std::string data;
+  switch (type) {
+    case TValueDataType::String:
+    case TValueDataType::ExpandString:
+      data = dataText == kDeletionMarker ? std::string(kDeletionMarker) : RegStringData(dataText);
+      break;
+    case TValueDataType::Integer: {
+      const std::optional<int32_t> value = ParseIntegerText(dataText);
+      if (!value) return false;
+      data = RegDwordData(static_cast<uint32_t>(*value));
+      break;
+    }
+    case TValueDataType::Binary:
+      data = "hex:" + std::string(dataText);
+      break;
+    case TValueDataType::Unknown:
+      line->clear();
+      return true;
+  }
+  *line = RegValueNamePart(valueName) + data;
+  return true;
+}
+
+std::string UndoRecordText(std::string_view keyLine, std::string_view valueLine, bool leaveOutEmpty) {
+  std::string text;
+  text.append(kRegedit4Header).append(kRegLineEnd);
+  text.append(kRegLineEnd);
+  text.append(keyLine).append(kRegLineEnd);
+  if (!valueLine.empty() || !leaveOutEmpty) text.append(valueLine).append(kRegLineEnd);
+  text.append(kRegLineEnd);
+  return text;
+}
+
+bool PrependUndoRecord(const std::string& fileName, std::string_view keyLine, std::string_view valueLine,
+                       std::string* error) {
+  std::string old;
+  bool exists = false;
+  if (!ReadWholeFile(fileName, &old, &exists, error)) return false;
+  if (exists) {
+    // The file is replaced by renaming, which a read-only file would not
+    // stop: honour the user's protection as writing in place would.
+    std::FILE* probe = std::fopen(fileName.c_str(), "r+b");
+    if (!probe) {
+      *error = SystemReason(fileName);
+      return false;
+    }
+    std::fclose(probe);
+  }
+  std::string text = UndoRecordText(keyLine, valueLine, exists);
+  if (exists) text += LinesAfterHeader(old);
+
+  TSafeFileWriter writer;
+  if (!writer.Open(fileName) || !writer.Write(text) || !writer.Commit()) {
+    *error = writer.Error();
+    return false;
+  }
+  return true;
+}
+
+bool WriteUndoRecord(const std::string& fileName, std::string_view rootName, std::string_view keyPath,
+                     TValueDataType type, std::string_view dataText, std::string_view valueName,
+                     std::string* error) {
+  // A root name with "-" in front makes the key line a key record.
+  const bool keyRecord = !rootName.empty() && rootName.front() == '-';
+  std::string valueLine;
+  if (!keyRecord && !UndoValueLine(type, dataText, valueName, &valueLine)) {
+    *error = InvalidIntegerMessage(dataText);
+    return false;
+  }
+  return PrependUndoRecord(fileName, RegKeyLine(rootName, keyPath), valueLine, error);
+}
+
+TExportResult ExportValue(const std::string& fileName, std::string_view rootName, std::string_view keyPath,
+                          std::string_view valueName, std::string* error, std::shared_ptr<RegistryBackend> backend) {
+  std::string valueLine;
+  {
+    TNTRegistry registry(backend ? std::move(backend) : SharedRegistry());
+    registry.SetRootKey(RootKeyFromName(rootName));
+    if (!registry.OpenKey(keyPath, false)) return TExportResult::NoValue;
+    uint32_t type = kREG_NONE;
+    std::string data;
+    try {
+      registry.ReadData(valueName, type, data);
+    } catch (const ERegistryException&) {
+      return TExportResult::NoValue;  // missing, or gone since it was looked at
+    }
+    // Exactly as stored: a type the plain forms cannot carry keeps its type
+    // number and bytes, so that the import gives back the same value.
+    valueLine = RegValueLine(valueName, type, data);
+  }
+  return PrependUndoRecord(fileName, RegKeyLine(rootName, keyPath), valueLine, error) ? TExportResult::Written
+                                                                                       : TExportResult::FileFailed;
+}
+
+bool RecordOldValue(const std::string& fileName, TNTRegistry& registry, std::string_view rootName,
+                    std::string_view keyPath, std::string_view valueName, std::string* error) {
+  if (registry.ValueExists(valueName)) {
+    // The export reads through an object of its own, on the same registry.
+    std::shared_ptr<RegistryBackend> same(std::shared_ptr<void>(), &registry.Backend());
+    switch (ExportValue(fileName, rootName, keyPath, valueName, error, std::move(same))) {
+      case TExportResult::Written: return true;
+      case TExportResult::FileFailed: return false;
+      case TExportResult::NoValue: break;  // gone meanwhile: then a change creates it anew
+    }
+  }
+  return WriteUndoRecord(fileName, rootName, keyPath, TValueDataType::String, kDeletionMarker, valueName, error);
+}
+
+}  // namespace hv

@@ -1,0 +1,69 @@
+#pragma once
+// Undo records in the day's backup file: a REGEDIT4 file whose newest
+// record stands first, so that importing it undoes the changes newest
+// first. A record is the header, an empty line, a key line, a value line
+// (none for a key record) and an empty line. Every new record replaces the
+// file safely: a crash or a full disk leaves the old file as it was.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/regbackend.h"
+#include "registry/ntregistry.h"
+
+namespace hv {
+
+// The data text that, written with type String, deletes the value on import.
+inline constexpr std::string_view kDeletionMarker = "-";
+
+// The value line of a record: "@=" or "\"name\"=" (escaped), then the data
+// by type: String and ExpandString a quoted escaped text (the deletion
+// marker bare), Integer the decimal text as dword:0000001A, Binary the text
+// of bytes ("0A,1B,2C") after "hex:". Unknown has no value line (empty).
+// False when an Integer text is no number.
+bool UndoValueLine(TValueDataType type, std::string_view dataText, std::string_view valueName, std::string* line);
+
+// The record's lines joined, each ended by CR LF; an empty value line is
+// left out when leaveOutEmpty is set (as when the record goes in front of
+// older ones).
+std::string UndoRecordText(std::string_view keyLine, std::string_view valueLine, bool leaveOutEmpty);
+
+// Puts the record in front of fileName: the new record, then every line of
+// the old file after its first "REGEDIT4" line (all of it when it has
+// none). Creates the file when it is missing. False with *error stating
+// the system's reason when the file cannot be read or replaced (a
+// read-only backup file included); the file is then unchanged.
+bool PrependUndoRecord(const std::string& fileName, std::string_view keyLine, std::string_view valueLine,
+                       std::string* error);
+
+// rootName "-" + a root name writes a key record, which deletes the key on
+// import; it has no value line. False only when the file cannot be written
+// (*error says why).
+bool WriteUndoRecord(const std::string& fileName, std::string_view rootName, std::string_view keyPath,
+                     TValueDataType type, std::string_view dataText, std::string_view valueName,
+                     std::string* error);
+
+enum class TExportResult {
+  Written,     // the live value is recorded
+  NoValue,     // the key or the value cannot be read: nothing written
+  FileFailed,  // the backup file cannot be written (*error says why)
+};
+
+// Records the live value of rootName\keyPath, valueName with a registry
+// object of its own on backend (the current registry when null). The value
+// is recorded exactly as stored, so that importing the record restores it
+// unchanged: a plain string, DWORD or binary value in the forms above,
+// anything else (an expandable string, a multi-string, a string with an
+// embedded NUL) by its type number and bytes.
+TExportResult ExportValue(const std::string& fileName, std::string_view rootName, std::string_view keyPath,
+                          std::string_view valueName, std::string* error,
+                          std::shared_ptr<RegistryBackend> backend = nullptr);
+
+// The undo record of a change to valueName in registry's current key
+// (opened at rootName\keyPath): the old value when there is one (exported
+// from the same registry), else the deletion marker. False only when the
+// file cannot be written.
+bool RecordOldValue(const std::string& fileName, TNTRegistry& registry, std::string_view rootName,
+                    std::string_view keyPath, std::string_view valueName, std::string* error);
+
+}  // namespace hv

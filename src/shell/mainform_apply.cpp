@@ -1,0 +1,45 @@
+// TFormMain: "Modify registry", "Delete key parameter" and "Delete subkey".
+// TApplyCommands does the work on the texts of the entry view's fields as
+// they stand; this file hands them over and lets it show the new state.
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include "registry/applycommands.h"
+#include "shell/mainform.h"
+#include "shell/qttext.h"
+
+namespace hv {
+namespace {
+
+// The user may have typed in the fields since the entry was shown.
+TEntryLocation FieldTexts(const TFormMain& form) {
+  return {FromQt(form.ERootKey->text()), FromQt(form.EKey->text()), FromQt(form.EditPar->text())};
+}
+
+}  // namespace
+
+TApplyCommands TFormMain::ApplyCommands() {
+  TEntryViewHooks view;
+  view.Inspect = [this](const TEntryLocation& at) { Inspect(at.RootKey, at.Key, at.Parameter); };
+  view.Refresh = [this] { TreeView1Click(); };
+  return TApplyCommands(*registry_, dialogs_, [this](int k) { return Msg(k); }, programDir_, BackupFile(),
+                        std::move(view));
+}
+
+void TFormMain::ButGoClick() {
+  if (!SBModify->isEnabled()) return;
+  ApplyCommands().Modify(FieldTexts(*this), FromQt(EditValue->text()), CurrentEntry().Kind, CBHex->isChecked());
+}
+
+void TFormMain::ButDelParClick() {
+  if (!SBDelPar->isEnabled()) return;
+  ApplyCommands().DeleteParameter(FieldTexts(*this));
+}
+
+void TFormMain::ButDelKeyClick() {
+  if (!SBDelKey->isEnabled()) return;
+  ApplyCommands().DeleteSubkey(FieldTexts(*this));
+}
+
+}  // namespace hv

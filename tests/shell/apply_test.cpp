@@ -1,0 +1,242 @@
+// "Modify registry", "Delete key parameter" and "Delete subkey" on real
+// widgets, offscreen: the menu items and toolbar buttons, the texts of the
+// entry view's fields as typed, the view afterwards, and the day's backup
+// file imported back.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "core/tree_fixture.h"
+#include "registry/ntregistry.h"
+#include "registry/regfile_import.h"
+#include "registry/registry_access.h"
+#include "settings/startuppassword.h"
+#include "shell/mainform.h"
+#include "shell/qttext.h"
+#include "support/qt_app.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_dir.h"
+
+namespace hv {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+std::string Text(const QLineEdit* e) { return FromQt(e->text()); }
+std::string Text(const QLabel* l) { return FromQt(l->text()); }
+
+class ApplyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::App();
+    std::string error;
+    ASSERT_TRUE(UseRegistryFolder(registryDir.path().string(), &error)) << error;
+    InstallStartupPasswordKey();
+    fs::copy_file(fs::path(HV_BIN_DIR) / "english.lng", programDir.path() / "english.lng");
+    form = std::make_unique<TFormMain>(dialogs, TFormMainOptions{programDir.path().string() + "/", {}});
+    ASSERT_TRUE(form->FormShow());  // no default catalogue: one information box
+    dialogs.messages.clear();
+
+    TNTRegistry writer;
+    ASSERT_TRUE(writer.OpenKey("Software\\Test", true));
+    writer.WriteString("Name", "text");
+    writer.WriteInteger("Dword", -1);
+    ASSERT_TRUE(writer.OpenKey("Below\\Deeper", true));
+  }
+  void TearDown() override {
+    form.reset();
+    ResetRegistryBackend();
+  }
+
+  std::string Msg(int k) const { return form->Lang1().MessageText(k); }
+  std::string Backup() const { return form->ProgramDir() + form->BackupFile(); }
+  std::string BackupText() const {
+    std::ifstream in(Backup(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  // A top-level entry on HKEY_CURRENT_USER, shown in the entry view.
+  TTreeNode* ShowEntry(const std::string& parameter, uint8_t kind, const std::string& key = "Software\\Test") {
+    auto item = test::Entry(parameter, "\\", key);
+    item->Kind = kind;
+    TTreeNode* node = form->Tree().AddMainItem(std::move(item));
+    form->SelectNode(node);
+    return node;
+  }
+
+  std::pair<uint32_t, std::string> Value(const std::string& key, const std::string& name) {
+    TNTRegistry reader;
+    uint32_t type = 0xFFFF;
+    std::string data;
+    if (reader.OpenKey(key, false) && reader.ValueExists(name)) reader.ReadData(name, type, data);
+    return {type, data};
+  }
+  bool KeyExists(const std::string& key) {
+    TNTRegistry reader;
+    return reader.KeyExists(key);
+  }
+  void ImportBackup() {
+    TRegFileError error;
+    ASSERT_TRUE(ImportRegFile(Backup(), &error)) << error.Text();
+  }
+
+  test::TTempDir registryDir;
+  test::TTempDir programDir;
+  test::TScriptedDialogs dialogs;
+  std::unique_ptr<TFormMain> form;
+};
+
+TEST_F(ApplyTest, ModifyWritesTheTypedValueAndTheBackupUndoesIt) {
+  ShowEntry("Name", rvkString);
+  form->EditValue->setText(" first ");
+  form->SBModify->trigger();
+  EXPECT_EQ(Value("Software\\Test", "Name"), std::make_pair(kREG_SZ, "first\0"s));
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].kind, TMsgKind::Information);
+  EXPECT_EQ(dialogs.LastText(), Msg(32) + " " + Msg(1) + ": " + form->BackupFile());
+  // The view shows the new state.
+  EXPECT_EQ(Text(form->EditValue), "first");
+  EXPECT_EQ(Text(form->LabelStat), Msg(23));
+
+  form->EditValue->setText("second");
+  form->MIModify->trigger();
+  EXPECT_EQ(Value("Software\\Test", "Name"), std::make_pair(kREG_SZ, "second\0"s));
+  EXPECT_EQ(BackupText(),
+            "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Test]\r\n\"Name\"=\"first\"\r\n\r\n"
+            "\r\n[HKEY_CURRENT_USER\\Software\\Test]\r\n\"Name\"=\"text\"\r\n\r\n");
+  EXPECT_EQ(form->NTRegistry().CurrentKey(), 0u);
+
+  ImportBackup();
+  EXPECT_EQ(Value("Software\\Test", "Name"), std::make_pair(kREG_SZ, "text\0"s));
+}
+
+TEST_F(ApplyTest, ModifyWritesByTheKindTheInspectionFound) {
+  // Stored as Binary, live a string: "abc" is no hex, but it is a string.
+  TTreeNode* node = ShowEntry("Name", rvkBinary);
+  ASSERT_EQ(form->CurrentEntry().Kind, rvkString);
+  form->EditValue->setText("abc");
+  form->ButGoClick();
+  EXPECT_EQ(Value("Software\\Test", "Name"), std::make_pair(kREG_SZ, "abc\0"s));
+  EXPECT_EQ(node->Item()->Kind, rvkString);
+
+  // A missing parameter is created with the stored kind, read by the Hex box.
+  ShowEntry("Bytes", rvkBinary);
+  form->CBHex->setChecked(true);
+  form->EditValue->setText("0A1B");
+  form->ButGoClick();
+  EXPECT_EQ(Value("Software\\Test", "Bytes"), std::make_pair(kREG_BINARY, "\x0A\x1B\0\0"s));
+  EXPECT_EQ(Text(form->PanelTypeVal), "Binary");
+  EXPECT_EQ(Text(form->EditValue), "0A1B0000");
+}
+
+TEST_F(ApplyTest, ModifyWorksOnTheTypedKeyAndCreatesItOnYes) {
+  ShowEntry("Name", rvkString);
+  form->EKey->clear();
+  QTest::keyClicks(form->EKey, "Software\\Fresh");
+  ASSERT_EQ(Text(form->LabelStat), Msg(21));
+  form->EditValue->setText("made");
+  dialogs.answers = {TMsgResult::Yes};
+  form->SBModify->trigger();
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[0].text, Msg(25) + ": HKEY_CURRENT_USERSoftware\\Fresh");
+  EXPECT_EQ(dialogs.messages[0].buttons, TMsgButtons::YesNo);
+  EXPECT_EQ(Value("Software\\Fresh", "Name"), std::make_pair(kREG_SZ, "made\0"s));
+  EXPECT_EQ(Text(form->LabelStat), Msg(23));
+  EXPECT_TRUE(form->SBDelKey->isEnabled());
+  EXPECT_EQ(BackupText(),
+            "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Fresh]\r\n\"Name\"=-\r\n\r\n"
+            "\r\n[-HKEY_CURRENT_USER\\Software\\Fresh]\r\n\r\n\r\n");
+  EXPECT_EQ(Value("Software\\Test", "Name"), std::make_pair(kREG_SZ, "text\0"s));
+
+  ImportBackup();
+  EXPECT_FALSE(KeyExists("Software\\Fresh"));
+}
+
+TEST_F(ApplyTest, AValueThatCannotBeConvertedIsReportedAndTheViewShowsTheLiveOneAgain) {
+  ShowEntry("Dword", rvkInteger);
+  ASSERT_EQ(Text(form->EditValue), "-1");
+  form->EditValue->setText("12 ");
+  form->ButGoClick();
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].kind, TMsgKind::Error);
+  EXPECT_EQ(dialogs.LastText(), Msg(29) + " 12");
+  EXPECT_EQ(Text(form->EditValue), "-1");
+  EXPECT_EQ(Value("Software\\Test", "Dword"), std::make_pair(kREG_DWORD, "\xFF\xFF\xFF\xFF"s));
+  // The record was written before the text was read.
+  EXPECT_EQ(BackupText(),
+            "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Test]\r\n\"Dword\"=dword:FFFFFFFF\r\n\r\n");
+}
+
+TEST_F(ApplyTest, DeleteKeyParameterRecordsTheValueAndTheViewLosesIt) {
+  ShowEntry("Dword", rvkInteger);
+  dialogs.answers = {TMsgResult::No};
+  form->SBDelPar->trigger();
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.LastText(), Msg(33) + " \"Dword\"? " + Msg(1) + ": " + form->BackupFile());
+  EXPECT_EQ(Value("Software\\Test", "Dword").first, kREG_DWORD);
+
+  dialogs.answers = {TMsgResult::Yes};
+  form->MIDeletekeyparameter->trigger();
+  EXPECT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(Value("Software\\Test", "Dword").first, 0xFFFFu);
+  EXPECT_EQ(Text(form->LabelStat), Msg(22));
+  EXPECT_FALSE(form->SBDelPar->isEnabled());
+  EXPECT_FALSE(form->MIDeletekeyparameter->isEnabled());
+  EXPECT_EQ(form->NTRegistry().CurrentKey(), 0u);
+
+  ImportBackup();
+  EXPECT_EQ(Value("Software\\Test", "Dword"), std::make_pair(kREG_DWORD, "\xFF\xFF\xFF\xFF"s));
+}
+
+TEST_F(ApplyTest, DeleteSubkeyAsksWithTheKeyAndWritesNoBackup) {
+  ShowEntry("Name", rvkString);
+  dialogs.answers = {TMsgResult::Yes};
+  form->SBDelKey->trigger();
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.LastText(), Msg(36) + " \"Software\\Test\"?");
+  EXPECT_FALSE(KeyExists("Software\\Test"));
+  EXPECT_TRUE(KeyExists("Software"));
+  EXPECT_FALSE(fs::exists(Backup()));
+  EXPECT_EQ(Text(form->LabelStat), Msg(21));
+  EXPECT_FALSE(form->MIDeletesubkey->isEnabled());
+  EXPECT_FALSE(form->SBParDown->isEnabled());
+}
+
+TEST_F(ApplyTest, ACommandWhoseButtonIsDisabledDoesNothing) {
+  // Nothing shown: every command is disabled.
+  form->ButGoClick();
+  form->ButDelParClick();
+  form->ButDelKeyClick();
+  // The key exists, the parameter does not: only deleting it is disabled.
+  ShowEntry("Absent", rvkString);
+  ASSERT_FALSE(form->SBDelPar->isEnabled());
+  ASSERT_TRUE(form->SBDelKey->isEnabled());
+  form->ButDelParClick();
+  EXPECT_TRUE(dialogs.messages.empty()) << dialogs.LastText();
+  EXPECT_FALSE(fs::exists(Backup()));
+}
+
+TEST_F(ApplyTest, AnEmptyKeyTextNeverDeletesTheRootKey) {
+  ShowEntry("Name", rvkString);
+  form->EKey->selectAll();
+  QTest::keyClick(form->EKey, Qt::Key_Delete);  // the root key itself opens: "Delete subkey" is enabled
+  ASSERT_EQ(Text(form->EKey), "");
+  ASSERT_TRUE(form->SBDelKey->isEnabled());
+  form->SBDelKey->trigger();
+  EXPECT_TRUE(dialogs.messages.empty()) << dialogs.LastText();
+  EXPECT_TRUE(KeyExists("Software\\Test\\Below\\Deeper"));
+}
+
+}  // namespace
+}  // namespace hv
