@@ -4,6 +4,8 @@
 // file imported back.
 #include <gtest/gtest.h>
 
+#include "shell/window_fixture.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -36,17 +38,11 @@ using namespace std::string_literals;
 std::string Text(const QLineEdit* e) { return FromQt(e->text()); }
 std::string Text(const QLabel* l) { return FromQt(l->text()); }
 
-class ApplyTest : public ::testing::Test {
+class ApplyTest : public test::TWindowTest {
  protected:
   void SetUp() override {
-    test::App();
-    std::string error;
-    ASSERT_TRUE(UseRegistryFolder(registryDir.path().string(), &error)) << error;
-    InstallStartupPasswordKey();
-    fs::copy_file(fs::path(HV_BIN_DIR) / "english.lng", programDir.path() / "english.lng");
-    form = std::make_unique<TFormMain>(dialogs, TFormMainOptions{programDir.path().string() + "/", {}});
-    ASSERT_TRUE(form->FormShow());  // no default catalogue: one information box
-    dialogs.messages.clear();
+    TWindowTest::SetUp();
+    StartForm();
 
     TNTRegistry writer;
     ASSERT_TRUE(writer.OpenKey("Software\\Test", true));
@@ -54,12 +50,7 @@ class ApplyTest : public ::testing::Test {
     writer.WriteInteger("Dword", -1);
     ASSERT_TRUE(writer.OpenKey("Below\\Deeper", true));
   }
-  void TearDown() override {
-    form.reset();
-    ResetRegistryBackend();
-  }
 
-  std::string Msg(int k) const { return form->Lang1().MessageText(k); }
   std::string Backup() const { return form->ProgramDir() + form->BackupFile(); }
   std::string BackupText() const {
     std::ifstream in(Backup(), std::ios::binary);
@@ -91,10 +82,6 @@ class ApplyTest : public ::testing::Test {
     ASSERT_TRUE(ImportRegFile(Backup(), &error)) << error.Text();
   }
 
-  test::TTempDir registryDir;
-  test::TTempDir programDir;
-  test::TScriptedDialogs dialogs;
-  std::unique_ptr<TFormMain> form;
 };
 
 TEST_F(ApplyTest, ModifyWritesTheTypedValueAndTheBackupUndoesIt) {

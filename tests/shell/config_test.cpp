@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/window_fixture.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -62,19 +64,12 @@ struct TPasswordValues {
   bool operator==(const TPasswordValues&) const = default;
 };
 
-class ConfigTest : public ::testing::Test {
+class ConfigTest : public test::TWindowTest {
  protected:
   void SetUp() override {
-    test::App();
-    std::string error;
-    ASSERT_TRUE(UseRegistryFolder(registryDir.path().string(), &error)) << error;
-    InstallStartupPasswordKey();
-    for (const char* pack : {"english.lng", "deutsch.lng"})
-      fs::copy_file(fs::path(HV_BIN_DIR) / pack, programDir.path() / pack);
+    TWindowTest::SetUp();
+    CopyPacks({"deutsch.lng"});
   }
-  void TearDown() override { ResetRegistryBackend(); }
-
-  std::string ProgramDir() const { return programDir.path().string() + "/"; }
 
   // A started main window (no catalogue: its one information box is
   // dropped), given the password when one is asked.
@@ -142,9 +137,6 @@ class ConfigTest : public ::testing::Test {
   std::string Msg(TFormMain& form, int k) { return form.Lang1().MessageText(k); }
   std::string Interface(TFormMain& form, int k) { return form.Lang1().InterfaceText(k); }
 
-  test::TTempDir registryDir;
-  test::TTempDir programDir;
-  test::TScriptedDialogs dialogs;
 };
 
 TEST_F(ConfigTest, TextsComeFromThePack) {

@@ -3,6 +3,8 @@
 // and the registry is a fresh temporary store.
 #include <gtest/gtest.h>
 
+#include "shell/window_fixture.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -62,25 +64,14 @@ TFill CategoryFields(const std::string& theme, const std::string& comment = "") 
   };
 }
 
-class EditingTest : public ::testing::Test {
+class EditingTest : public test::TWindowTest {
  protected:
   void SetUp() override {
-    test::App();
-    std::string error;
-    ASSERT_TRUE(UseRegistryFolder(registryDir.path().string(), &error)) << error;
-    InstallStartupPasswordKey();
-    fs::copy_file(fs::path(HV_BIN_DIR) / "english.lng", programDir.path() / "english.lng");
-    form = std::make_unique<TFormMain>(dialogs, TFormMainOptions{programDir.path().string() + "/", {}});
-    ASSERT_TRUE(form->FormShow());  // no default catalogue: one information box
-    dialogs.messages.clear();
+    TWindowTest::SetUp();
+    StartForm();
     form->Settings().Options.AlphSorted = false;
   }
-  void TearDown() override {
-    form.reset();
-    ResetRegistryBackend();
-  }
 
-  std::string Msg(int k) const { return form->Lang1().MessageText(k); }
   TDataTree& Tree() { return form->Tree(); }
   std::string Status() const { return FromQt(form->StatusPanel0->text()); }
   std::string Count() const { return Msg(17) + " " + std::to_string(form->Tree().Count()); }
@@ -116,10 +107,6 @@ class EditingTest : public ::testing::Test {
                                            node->Parent() ? IndexOf(node->Parent()) : QModelIndex());
   }
 
-  test::TTempDir registryDir;
-  test::TTempDir programDir;
-  test::TScriptedDialogs dialogs;
-  std::unique_ptr<TFormMain> form;
   int editorUses = 0;
   bool editorStayedOpen = false;
   std::string shownTheme = "-";

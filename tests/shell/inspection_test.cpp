@@ -2,6 +2,8 @@
 // the root-key popup and the parameter list, against a fresh temporary store.
 #include <gtest/gtest.h>
 
+#include "shell/window_fixture.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -38,17 +40,11 @@ std::string Text(const QLabel* l) { return FromQt(l->text()); }
 
 QImage Picture(const QIcon& icon) { return icon.pixmap(16, 16).toImage(); }
 
-class InspectionTest : public ::testing::Test {
+class InspectionTest : public test::TWindowTest {
  protected:
   void SetUp() override {
-    test::App();
-    std::string error;
-    ASSERT_TRUE(UseRegistryFolder(registryDir.path().string(), &error)) << error;
-    InstallStartupPasswordKey();
-    fs::copy_file(fs::path(HV_BIN_DIR) / "english.lng", programDir.path() / "english.lng");
-    form = std::make_unique<TFormMain>(dialogs, TFormMainOptions{programDir.path().string() + "/", {}});
-    ASSERT_TRUE(form->FormShow());  // no default catalogue: one information box
-    dialogs.messages.clear();
+    TWindowTest::SetUp();
+    StartForm();
 
     TNTRegistry writer;
     ASSERT_TRUE(writer.OpenKey("Software\\Test", true));
@@ -59,12 +55,7 @@ class InspectionTest : public ::testing::Test {
     writer.WriteData("Multi", kREG_MULTI_SZ, "a\0b\0\0"s);
     ASSERT_TRUE(writer.OpenKey("\\Software\\Empty", true));
   }
-  void TearDown() override {
-    form.reset();
-    ResetRegistryBackend();
-  }
 
-  std::string Msg(int k) const { return form->Lang1().MessageText(k); }
 
   // A top-level entry on HKEY_CURRENT_USER.
   TTreeNode* AddEntry(const std::string& parameter, uint8_t kind, const std::string& key = "Software\\Test") {
@@ -103,10 +94,6 @@ class InspectionTest : public ::testing::Test {
     return nullptr;
   }
 
-  test::TTempDir registryDir;
-  test::TTempDir programDir;
-  test::TScriptedDialogs dialogs;
-  std::unique_ptr<TFormMain> form;
 };
 
 TEST_F(InspectionTest, NothingIsEnabledBeforeAnEntryIsShown) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/window_fixture.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QPixmap>
@@ -34,22 +36,11 @@ namespace {
 namespace fs = std::filesystem;
 using test::Entry;
 
-class MainFormTest : public ::testing::Test {
+class MainFormTest : public test::TWindowTest {
  protected:
   void SetUp() override {
-    test::App();
-    std::string error;
-    ASSERT_TRUE(UseRegistryFolder(registryDir.path().string(), &error)) << error;
-    InstallStartupPasswordKey();
-    for (const char* pack : {"english.lng", "deutsch.lng"})
-      fs::copy_file(fs::path(HV_BIN_DIR) / pack, programDir.path() / pack);
-  }
-  void TearDown() override { ResetRegistryBackend(); }
-
-  std::string ProgramDir() const { return programDir.path().string() + "/"; }
-
-  std::unique_ptr<TFormMain> Create(std::vector<std::string> args = {}) {
-    return std::make_unique<TFormMain>(dialogs, TFormMainOptions{ProgramDir(), std::move(args)});
+    TWindowTest::SetUp();
+    CopyPacks({"deutsch.lng"});
   }
 
   // A small catalogue file in the program folder.
@@ -70,9 +61,6 @@ class MainFormTest : public ::testing::Test {
 
   std::string Msg(TFormMain& form, int k) { return form.Lang1().MessageText(k); }
 
-  test::TTempDir registryDir;
-  test::TTempDir programDir;
-  test::TScriptedDialogs dialogs;
 };
 
 TEST_F(MainFormTest, StartsOnTheDefaultCatalogue) {

@@ -2,6 +2,8 @@
 // widgets, offscreen, with the messages answered from a script.
 #include <gtest/gtest.h>
 
+#include "shell/window_fixture.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -30,24 +32,13 @@ namespace fs = std::filesystem;
 
 const char* const kExplorer = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer";
 
-class SearchTest : public ::testing::Test {
+class SearchTest : public test::TWindowTest {
  protected:
   void SetUp() override {
-    test::App();
-    std::string error;
-    ASSERT_TRUE(UseRegistryFolder(registryDir.path().string(), &error)) << error;
-    InstallStartupPasswordKey();
-    fs::copy_file(fs::path(HV_BIN_DIR) / "english.lng", programDir.path() / "english.lng");
-    form = std::make_unique<TFormMain>(dialogs, TFormMainOptions{programDir.path().string() + "/", {}});
-    ASSERT_TRUE(form->FormShow());  // no default catalogue: one information box
-    dialogs.messages.clear();
-  }
-  void TearDown() override {
-    form.reset();
-    ResetRegistryBackend();
+    TWindowTest::SetUp();
+    StartForm();
   }
 
-  std::string Msg(int k) const { return form->Lang1().MessageText(k); }
 
   TTreeNode* Add(TTreeNode* parent, const std::string& theme, const std::string& key = "",
                  const std::string& parameter = "") {
@@ -104,10 +95,6 @@ class SearchTest : public ::testing::Test {
     return out;
   }
 
-  test::TTempDir registryDir;
-  test::TTempDir programDir;
-  test::TScriptedDialogs dialogs;
-  std::unique_ptr<TFormMain> form;
   TTreeNode *desktop = nullptr, *hideIcons = nullptr, *networkIcon = nullptr, *network = nullptr, *speed = nullptr;
 };
 
