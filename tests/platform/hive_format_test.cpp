@@ -209,6 +209,60 @@ TEST(HiveFormat, VariationsWineAcceptsAreRead) {
   EXPECT_EQ(out.find("a comment between values"), std::string::npos);
 }
 
+// The first difference between two trees, or empty when they hold the same.
+std::string Difference(const THiveKey& a, const THiveKey& b, const std::string& path = "") {
+  if (a.Name() != b.Name()) return path + ": name";
+  const std::string here = path + "\\" + std::string(a.Name().begin(), a.Name().end());
+  if (a.Modified() != b.Modified()) return here + ": time";
+  if (a.Class() != b.Class() || a.IsLink() != b.IsLink() || a.OtherOptions() != b.OtherOptions())
+    return here + ": options";
+  if (a.Values().size() != b.Values().size()) return here + ": value count";
+  for (std::size_t i = 0; i < a.Values().size(); ++i) {
+    const THiveValue &va = a.Values()[i], &vb = b.Values()[i];
+    if (va.name != vb.name || va.type != vb.type || va.data != vb.data) return here + ": value " + std::to_string(i);
+  }
+  if (a.Subkeys().size() != b.Subkeys().size()) return here + ": subkey count";
+  for (std::size_t i = 0; i < a.Subkeys().size(); ++i) {
+    const std::string d = Difference(*a.Subkeys()[i], *b.Subkeys()[i], here);
+    if (!d.empty()) return d;
+  }
+  return {};
+}
+
+// Whatever order a file has, the writer gives Wine's order, and what it
+// writes reads back to the same content and is written again unchanged.
+TEST(HiveFormat, WrittenFilesReadBackToTheSameContent) {
+  const std::string head = "WINE REGISTRY Version 2\n";
+  const std::string time = " 1\n#time=19db1ded5d71680\n";
+  const struct {
+    std::string text;
+    std::string written;
+  } cases[] = {
+      // "K\0" is a key of its own beside "K": the NUL ending its name is written.
+      {head + "[K\\\\c] 1\n[K\\0\\\\b] 1\n", head + "\n[K\\\\c]" + time + "\n[K\\0\\\\b]" + time},
+      // Likewise a value name and a class ending in NUL; out of order in the file.
+      {head + "[B] 1\n#class=\"c\\0\"\n\"v\\0\"=\"2\"\n\"V\"=\"1\"\n[a] 1\n",
+       head + "\n[a]" + time + "\n[B]" + time + "#class=\"c\\0\"\n\"V\"=\"1\"\n\"v\\0\"=\"2\"\n"},
+      // CRs before a line end belong to it, also on the lines kept as read.
+      {head + ";; x\r\r\n\r\r\n[K] 1\r\r\n#opt\r\r\n#link\r\r\n", head + ";; x\n\n[K]" + time + "#opt\n#link\n"},
+      // A key holding only subkeys still keeps an option Wine does not know.
+      {head + "[K] 1\n#opt\n[K\\\\S] 1\n", head + "\n[K]" + time + "#opt\n\n[K\\\\S]" + time},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    THiveDocument doc;
+    TParseError err;
+    ASSERT_TRUE(ParseHive(c.text, &doc, &err)) << err.line << ": " << err.message;
+    const std::string written = FormatHive(doc);
+    EXPECT_EQ(written, c.written);
+    THiveDocument again;
+    ASSERT_TRUE(ParseHive(written, &again, &err)) << err.line << ": " << err.message;
+    EXPECT_EQ(again.header, doc.header);
+    EXPECT_EQ(Difference(*again.root, *doc.root), "");
+    EXPECT_EQ(FormatHive(again), written);
+  }
+}
+
 TEST(HiveFormat, DamagedFilesAreRefusedWithTheirLine) {
   const std::string ok = "WINE REGISTRY Version 2\n;; x\n\n[K] 1\n";
   const struct {

@@ -77,7 +77,9 @@ bool TReader::NextLine() {
   line_ = text_.substr(next_, end - next_);
   next_ = end + 1;
   ++lineNo_;
-  if (!line_.empty() && line_.back() == '\r') line_.remove_suffix(1);
+  // All CRs before the line end go: one kept at the end of a header or option
+  // line could not be written back, as it would read as part of the line end.
+  while (!line_.empty() && line_.back() == '\r') line_.remove_suffix(1);
   return true;
 }
 
@@ -319,7 +321,8 @@ void AppendValue(std::string& out, const THiveValue& v) {
         out += buf;
       }
       out += '"';
-      AppendEscaped(out, BytesToUtf16(v.data), "\"\"");
+      const std::u16string text = BytesToUtf16(v.data);
+      AppendEscaped(out, std::u16string_view(text).substr(0, text.size() - 1), "\"\"");  // the NUL is the quote
       out += "\"\n";
       return;
     }
@@ -357,8 +360,10 @@ void AppendValue(std::string& out, const THiveValue& v) {
 }
 
 void AppendKey(std::string& out, const THiveKey* key, const THiveKey* base) {
-  // Keys holding only subkeys are implied by them; Wine leaves them out.
-  if (!key->Values().empty() || key->Subkeys().empty() || key->Class() || key->IsLink()) {
+  // Keys holding only subkeys are implied by them; Wine leaves them out. One
+  // with options Wine does not know is written, or they would be lost.
+  if (!key->Values().empty() || key->Subkeys().empty() || key->Class() || key->IsLink() ||
+      !key->OtherOptions().empty()) {
     char buf[64];
     out += "\n[";
     if (key != base) AppendPath(out, key, base);

@@ -31,7 +31,6 @@ std::size_t AppendEscaped(std::string& out, std::u16string_view text, std::strin
       std::snprintf(buf, sizeof buf, hexFollows ? "\\x%04x" : "\\x%x", static_cast<unsigned>(c));
       out += buf;
     } else if (c < 32) {
-      if (c == 0 && !hasNext) continue;  // the terminating NUL
       if (kEscapes[c] != '.') {
         out += '\\';
         out += kEscapes[c];

@@ -11,8 +11,11 @@ namespace hv::hive {
 // Appends text with Wine's escapes: "\\" and the two characters of quotes
 // get a backslash; control characters become \a \b \t \n \v \f \r \e or an
 // octal escape; anything above 127 becomes \x and its UTF-16 code unit (four
-// digits when a hex digit follows). `quotes` holds up to two characters. A NUL that ends the text is left out (the
-// closing quote stands for it). Returns the number of characters appended.
+// digits when a hex digit follows). `quotes` holds up to two characters.
+// Every character is written, a NUL at the end too: names have no
+// terminator, so such a NUL is part of the name. String data is passed
+// without its terminating NUL (the closing quote stands for it). Returns the
+// number of characters appended.
 std::size_t AppendEscaped(std::string& out, std::u16string_view text, std::string_view quotes);
 
 // Reads escaped text from in[pos] up to the first unescaped `end`; on success
