@@ -58,6 +58,7 @@ TFormMain::TFormMain(TDialogs& dialogs, TFormMainOptions options, QWidget* paren
   SplashGradient = new TSplashGradient(this);
   splash_ = std::make_unique<TSplashNotice>(*SplashGradient, [this](int k) { return Msg(k); });
   AboutBox = new TAboutGRDBoxDlg(this);
+  CreateFileDrag();  // before the entry view, which sets EnableDrop
   CreateEntryView();
 
   // Nothing is shown yet: the first entry enables what applies to it.
@@ -80,13 +81,11 @@ TFormMain::TFormMain(TDialogs& dialogs, TFormMainOptions options, QWidget* paren
   setWindowTitle(kCaption);
   resize(820, 560);
 
-  // Commands built by later work stay visible but cannot be chosen.
-  for (QAction* a : {MIListAllItems, MIConvertForTranslate,
-                     MIConvertAfterTranslate, MIChckForExisting, miListAllItemsToHTMFile,
-                     miViewdescriptionofallkeys})
-    a->setEnabled(false);
-
   connect(MIExit, &QAction::triggered, this, &TFormMain::MIExitClick);
+  connect(MIConvertForTranslate, &QAction::triggered, this, &TFormMain::MIConvertfortranslateClick);
+  connect(MIConvertAfterTranslate, &QAction::triggered, this, &TFormMain::MIConvertaftertranslateClick);
+  connect(MIChckForExisting, &QAction::triggered, this,
+          &TFormMain::MIChck_for_existing_parameters_in_this_Windows_version_and_markClick);
   connect(SBExit, &QAction::triggered, this, &TFormMain::MIExitClick);
   connect(MIFile, &QMenu::aboutToShow, this, &TFormMain::MIFileClick);
   connect(MIHelpTopic, &QAction::triggered, this, &TFormMain::MIHelpTopicClick);
@@ -104,6 +103,11 @@ TFormMain::TFormMain(TDialogs& dialogs, TFormMainOptions options, QWidget* paren
   connect(MISortalphabetically, &QAction::triggered, this, &TFormMain::MISortalphabeticallyClick);
   connect(miSortalphabetically1, &QAction::triggered, this, &TFormMain::MISortalphabeticallyClick);
   SetUpTreeEditing();
+  connect(MIListAllItems, &QAction::triggered, this, &TFormMain::miListAllItemsToTextFileClick);
+  connect(miListAllItemsToHTMFile, &QAction::triggered, this, &TFormMain::miListAllItemsToHTMFileClick);
+  connect(miViewdescriptionofallkeys, &QAction::triggered, this, &TFormMain::miViewdescriptionofallkeysClick);
+  connect(miInsertfilepathandname, &QAction::triggered, this, &TFormMain::ButInsFileClick);
+  connect(miInsertdirectorypath, &QAction::triggered, this, &TFormMain::ButInsDirClick);
   for (QAction* a : {MIFindTheme, MIFindKey, MIFindPar, SBFindTheme, SBFindKey, SBFindPar})
     connect(a, &QAction::triggered, this, [this, a] { MIFindClick(a); });
   connect(MISave, &QAction::triggered, this, &TFormMain::MISaveClick);

@@ -18,6 +18,7 @@
 #include "core/treesearch.h"
 #include "lang/lang.h"
 #include "platform/dialogs.h"
+#include "platform/osversion.h"
 #include "platform/shellopen.h"
 #include "registry/inspection.h"
 #include "registry/ntregistry.h"
@@ -44,6 +45,7 @@ class TAboutGRDBoxDlg;
 class TFindDialog;
 class TApplyCommands;
 class TFormAdd;
+class TFileDrag;
 
 struct TFormMainOptions {
   std::string programDir;         // with a trailing separator
@@ -120,6 +122,14 @@ class TFormMain : public QMainWindow {
   void MIAboutClick();
   // --- configuration (mainform_config.cpp) ---
   void MIConfigurationClick();
+  // --- item listings (mainform_listing.cpp) ---
+  void miListAllItemsToTextFileClick();  // MIListAllItems, a maintainer command
+  void miListAllItemsToHTMFileClick();
+  void miViewdescriptionofallkeysClick();
+  // --- path insertion and file drop (mainform_pathinsert.cpp) ---
+  void ButInsFileClick();
+  void ButInsDirClick();
+  void FileDrag1Drop(TFileDrag* sender);
   // Stores the options, taking their DefaultDAT as the current data file,
   // with the window's geometry and toolbars.
   void SaveSettings();
@@ -149,6 +159,13 @@ class TFormMain : public QMainWindow {
   // Tests drive the modal entry editor through this: called once the editor
   // is shown, inside its modal loop; it must close the editor.
   std::function<void(TFormAdd&)> EntryEditorHook;
+  // --- maintainer commands (mainform_maintainer.cpp) ---
+  void MIConvertfortranslateClick();
+  void MIConvertaftertranslateClick();
+  void MIChck_for_existing_parameters_in_this_Windows_version_and_markClick();
+  // Where the version check learns the running system's version (the
+  // system's own when empty); tests put their own.
+  TOSVersionSource versionSource;
 
   // --- controls (named as the system names them) ---
   QTreeView* TreeView1 = nullptr;
@@ -177,6 +194,7 @@ class TFormMain : public QMainWindow {
   TSplashGradient* SplashGradient = nullptr;
   TAboutGRDBoxDlg* AboutBox = nullptr;
   TFindDialog* FindDialog1 = nullptr;  // made by the first find command
+  TFileDrag* FileDrag1 = nullptr;      // files dropped on the window
 
   // Menus and their items.
   QMenu* MIFile = nullptr;
@@ -225,6 +243,8 @@ class TFormMain : public QMainWindow {
   std::string Msg(int number) const;
   void ShowMessageFileError(int message, const std::string& fileName);
   bool LoadCommand(bool combine, bool text);
+  TFileDialogOptions ListingDialog(const char* filter) const;
+  void CreateFileDrag();
   bool SaveCommand(const TTreeNode* subtree, bool text);
   TFileDialogOptions DataFileDialog(bool save, bool text) const;
   TWindowGeometry CurrentGeometry() const;

@@ -16,6 +16,7 @@
 #include <exception>
 
 #include "registry/rootkeys.h"
+#include "shell/filedrag.h"
 #include "shell/mainform.h"
 #include "shell/qttext.h"
 #include "shell/treemodel.h"
@@ -76,6 +77,7 @@ void TFormMain::ShowEntryView(bool fields) {
   miInsertfilepathandname->setEnabled(c.InsertPath);
   miInsertdirectorypath->setEnabled(c.InsertPath);
   EditValue->setAcceptDrops(c.InsertPath);
+  FileDrag1->SetEnableDrop(c.InsertPath);
 }
 
 void TFormMain::TreeView1Click() {

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -32,13 +33,15 @@ inline std::string ReadWholeFile(const std::string& name) {
   return text.str();
 }
 
-// program: a path, or the bare name of a program the build made. env:
-// "NAME=value" words set for the program alone.
+// program: a path, the bare name of a program the build made, or else a
+// program found in PATH. env: "NAME=value" words set for the program alone.
 inline RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                             const std::string& input = {}, const std::vector<std::string>& env = {}) {
   TTempDir io;
   std::ofstream(io.File("in"), std::ios::binary) << input;
-  const std::string path = program.find('/') == std::string::npos ? std::string(HV_BIN_DIR) + "/" + program : program;
+  const std::string built = std::string(HV_BIN_DIR) + "/" + program;
+  const bool ours = program.find('/') == std::string::npos && std::filesystem::exists(built);
+  const std::string path = ours ? built : program;
   std::string command = "env";
   for (const std::string& e : env) command += " " + ShellQuote(e);
   command += " " + ShellQuote(path);

@@ -1,0 +1,58 @@
+// TFormMain: the item listings (text list, HTM page, the page of all keys).
+#include <QAction>
+
+#include "core/datafile.h"
+#include "core/listing.h"
+#include "shell/mainform.h"
+#include "shell/startup_rules.h"
+
+namespace hv {
+
+namespace {
+constexpr int kMsgPageNotOpened = 59;
+constexpr const char* kAllKeysPage = "allkeys.htm";
+constexpr const char* kListFilter = "Txt files (*.txt)|*.txt|Any file (*.*)|*.*";
+constexpr const char* kPageFilter = "HTM files (*.htm)|*.htm";
+}  // namespace
+
+TFileDialogOptions TFormMain::ListingDialog(const char* filter) const {
+  TFileDialogOptions o;
+  o.filter = filter;
+  o.initialDir = programDir_;
+  o.overwritePrompt = true;
+  o.createPrompt = true;
+  o.pathMustExist = true;
+  return o;
+}
+
+void TFormMain::miListAllItemsToTextFileClick() {
+  // A maintainer command: the menu hides it otherwise, and it refuses itself.
+  if (!maintainer_ || tree_.Empty()) return;
+  const std::optional<std::string> chosen = dialogs_.SaveFile(ListingDialog(kListFilter));
+  if (!chosen) return;
+  const std::string fileName = WithDefaultExtension(*chosen, ".txt");
+  saveDialogDir_ = FolderOf(fileName);
+  const TFileResult r = WriteItemList(tree_, fileName);
+  if (!r.ok()) dialogs_.ShowError(r.reason.substr(0, 255));
+}
+
+void TFormMain::miListAllItemsToHTMFileClick() {
+  if (tree_.Empty()) return;
+  const std::optional<std::string> chosen = dialogs_.SaveFile(ListingDialog(kPageFilter));
+  if (!chosen) return;
+  const TFileResult r = WriteItemPage(tree_, WithDefaultExtension(*chosen, ".htm"));
+  if (!r.ok()) dialogs_.ShowError(r.reason.substr(0, 255));
+}
+
+void TFormMain::miViewdescriptionofallkeysClick() {
+  const std::string page = programDir_ + kAllKeysPage;
+  const TFileResult r = WriteItemPage(tree_, page);
+  if (!r.ok()) {
+    dialogs_.ShowError(r.reason.substr(0, 255));
+    return;
+  }
+  if (!OpenDocument(dialogs_, "open", page, "", shellLauncher))
+    dialogs_.ShowError((Msg(kMsgPageNotOpened) + " " + kAllKeysPage).substr(0, 255));
+}
+
+}  // namespace hv
