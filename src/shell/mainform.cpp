@@ -81,53 +81,58 @@ TFormMain::TFormMain(TDialogs& dialogs, TFormMainOptions options, QWidget* paren
   setWindowTitle(kCaption);
   resize(820, 560);
 
-  connect(MIExit, &QAction::triggered, this, &TFormMain::MIExitClick);
-  connect(MIConvertForTranslate, &QAction::triggered, this, &TFormMain::MIConvertfortranslateClick);
-  connect(MIConvertAfterTranslate, &QAction::triggered, this, &TFormMain::MIConvertaftertranslateClick);
-  connect(MIChckForExisting, &QAction::triggered, this,
-          &TFormMain::MIChck_for_existing_parameters_in_this_Windows_version_and_markClick);
-  connect(SBExit, &QAction::triggered, this, &TFormMain::MIExitClick);
+  ConnectCommands();
+  ShowStatusCount();
+}
+
+TFormMain::~TFormMain() = default;
+
+// Menu items and toolbar buttons of one command share its handler.
+void TFormMain::ConnectCommands() {
+  auto on = [this](QAction* action, void (TFormMain::*handler)()) {
+    connect(action, &QAction::triggered, this, handler);
+  };
+  // Files
+  for (QAction* a : {MISave, SBSave}) on(a, &TFormMain::MISaveClick);
+  for (QAction* a : {MILoad, SBLoad}) on(a, &TFormMain::MILoadClick);
+  on(MICombine, &TFormMain::MICombineClick);
+  for (QAction* a : {MISavetree, miSaveSubtree}) on(a, &TFormMain::MISavetreeClick);
+  on(MISaveAsText, &TFormMain::MISaveAsTextClick);
+  on(MILoadFormText, &TFormMain::MILoadFormTextClick);
+  on(MICombineFromText, &TFormMain::MICombineFromTextClick);
+  for (QAction* a : {MISavetreeastext, miSaveSubtreeAsText}) on(a, &TFormMain::MISavetreeastextClick);
+  on(MIListAllItems, &TFormMain::miListAllItemsToTextFileClick);
+  on(miListAllItemsToHTMFile, &TFormMain::miListAllItemsToHTMFileClick);
+  on(miViewdescriptionofallkeys, &TFormMain::miViewdescriptionofallkeysClick);
+  on(MIConvertForTranslate, &TFormMain::MIConvertfortranslateClick);
+  on(MIConvertAfterTranslate, &TFormMain::MIConvertaftertranslateClick);
+  on(MIChckForExisting, &TFormMain::MIChck_for_existing_parameters_in_this_Windows_version_and_markClick);
+  for (QAction* a : {MIExit, SBExit}) on(a, &TFormMain::MIExitClick);
   connect(MIFile, &QMenu::aboutToShow, this, &TFormMain::MIFileClick);
-  connect(MIHelpTopic, &QAction::triggered, this, &TFormMain::MIHelpTopicClick);
-  connect(SBHelpTopic, &QAction::triggered, this, &TFormMain::MIHelpTopicClick);
-  connect(miRunRegedit, &QAction::triggered, this, &TFormMain::miRunRegeditClick);
-  connect(SBRunRegedit, &QAction::triggered, this, &TFormMain::miRunRegeditClick);
-  connect(MIAbout, &QAction::triggered, this, &TFormMain::MIAboutClick);
-  connect(SBAbout, &QAction::triggered, this, &TFormMain::MIAboutClick);
-  connect(MIConfiguration, &QAction::triggered, this, &TFormMain::MIConfigurationClick);
-  connect(SBConfiguration, &QAction::triggered, this, &TFormMain::MIConfigurationClick);
+
+  // The data tree
   for (QAction* a : {MenuItemAdd, MenuItemAddsubitem, MenuItemCh, miAddMainItem, miAddSubItem, miChange})
     connect(a, &QAction::triggered, this, [this, a] { MenuItemAddClick(a); });
-  connect(MenuItemDel, &QAction::triggered, this, &TFormMain::MenuItemDelClick);
-  connect(miDelete, &QAction::triggered, this, &TFormMain::MenuItemDelClick);
-  connect(MISortalphabetically, &QAction::triggered, this, &TFormMain::MISortalphabeticallyClick);
-  connect(miSortalphabetically1, &QAction::triggered, this, &TFormMain::MISortalphabeticallyClick);
+  for (QAction* a : {MenuItemDel, miDelete}) on(a, &TFormMain::MenuItemDelClick);
+  for (QAction* a : {MISortalphabetically, miSortalphabetically1}) on(a, &TFormMain::MISortalphabeticallyClick);
   SetUpTreeEditing();
-  connect(MIListAllItems, &QAction::triggered, this, &TFormMain::miListAllItemsToTextFileClick);
-  connect(miListAllItemsToHTMFile, &QAction::triggered, this, &TFormMain::miListAllItemsToHTMFileClick);
-  connect(miViewdescriptionofallkeys, &QAction::triggered, this, &TFormMain::miViewdescriptionofallkeysClick);
-  connect(miInsertfilepathandname, &QAction::triggered, this, &TFormMain::ButInsFileClick);
-  connect(miInsertdirectorypath, &QAction::triggered, this, &TFormMain::ButInsDirClick);
+
+  // The registry
+  for (QAction* a : {MIModify, SBModify}) on(a, &TFormMain::ButGoClick);
+  for (QAction* a : {MIDeletekeyparameter, SBDelPar}) on(a, &TFormMain::ButDelParClick);
+  for (QAction* a : {MIDeletesubkey, SBDelKey}) on(a, &TFormMain::ButDelKeyClick);
+  on(miInsertfilepathandname, &TFormMain::ButInsFileClick);
+  on(miInsertdirectorypath, &TFormMain::ButInsDirClick);
   for (QAction* a : {MIFindTheme, MIFindKey, MIFindPar, SBFindTheme, SBFindKey, SBFindPar})
     connect(a, &QAction::triggered, this, [this, a] { MIFindClick(a); });
-  connect(MISave, &QAction::triggered, this, &TFormMain::MISaveClick);
-  connect(SBSave, &QAction::triggered, this, &TFormMain::MISaveClick);
-  connect(MILoad, &QAction::triggered, this, &TFormMain::MILoadClick);
-  connect(SBLoad, &QAction::triggered, this, &TFormMain::MILoadClick);
-  connect(MICombine, &QAction::triggered, this, &TFormMain::MICombineClick);
-  connect(MISavetree, &QAction::triggered, this, &TFormMain::MISavetreeClick);
-  connect(miSaveSubtree, &QAction::triggered, this, &TFormMain::MISavetreeClick);
-  connect(MISaveAsText, &QAction::triggered, this, &TFormMain::MISaveAsTextClick);
-  connect(MILoadFormText, &QAction::triggered, this, &TFormMain::MILoadFormTextClick);
-  connect(MICombineFromText, &QAction::triggered, this, &TFormMain::MICombineFromTextClick);
-  connect(MISavetreeastext, &QAction::triggered, this, &TFormMain::MISavetreeastextClick);
-  connect(miSaveSubtreeAsText, &QAction::triggered, this, &TFormMain::MISavetreeastextClick);
-  connect(MIModify, &QAction::triggered, this, &TFormMain::ButGoClick);
-  connect(SBModify, &QAction::triggered, this, &TFormMain::ButGoClick);
-  connect(MIDeletekeyparameter, &QAction::triggered, this, &TFormMain::ButDelParClick);
-  connect(SBDelPar, &QAction::triggered, this, &TFormMain::ButDelParClick);
-  connect(MIDeletesubkey, &QAction::triggered, this, &TFormMain::ButDelKeyClick);
-  connect(SBDelKey, &QAction::triggered, this, &TFormMain::ButDelKeyClick);
+  for (QAction* a : {miRunRegedit, SBRunRegedit}) on(a, &TFormMain::miRunRegeditClick);
+
+  // Options and help
+  for (QAction* a : {MIConfiguration, SBConfiguration}) on(a, &TFormMain::MIConfigurationClick);
+  for (QAction* a : {MIHelpTopic, SBHelpTopic}) on(a, &TFormMain::MIHelpTopicClick);
+  for (QAction* a : {MIAbout, SBAbout}) on(a, &TFormMain::MIAboutClick);
+
+  // The window
   connect(Splitter1, &QSplitter::splitterMoved, this, &TFormMain::Splitter1Moved);
   connect(TreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     // A right click selects the node under the mouse first.
@@ -137,10 +142,7 @@ TFormMain::TFormMain(TDialogs& dialogs, TFormMainOptions options, QWidget* paren
   });
   connect(TreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this] { TreeView1CurrentChanged(); });
-  ShowStatusCount();
 }
-
-TFormMain::~TFormMain() = default;
 
 std::string TFormMain::Msg(int number) const { return lang_.MessageText(number); }
 

@@ -232,6 +232,7 @@ class TFormMain : public QMainWindow {
 
  private:
   void CreateControls();
+  void ConnectCommands();
   void CreateMenus();
   void CreateToolbar();
   QAction* NewAction(const char* name, const QString& caption);
