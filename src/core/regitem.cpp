@@ -37,6 +37,17 @@ void TRegItem::SetComment(std::string_view text) {
   Comment4 = piece(3);
 }
 
+void TRegItem::AssignEntryFields(const TRegItem& from) {
+  RootKey = from.RootKey;
+  Key = from.Key;
+  Parameter = from.Parameter;
+  SetTypeWord(from.TypeWord());
+  Comment1 = from.Comment1;
+  Comment2 = from.Comment2;
+  Comment3 = from.Comment3;
+  Comment4 = from.Comment4;
+}
+
 TRegItemImage EncodeRegItem(const TRegItem& item) {
   TRegItemImage image{};
   uint8_t* out = image.data();

@@ -40,6 +40,11 @@ struct TRegItem {
     Systems = static_cast<uint8_t>(word >> 8);
   }
 
+  // What an entry says of its registry place and of itself, leaving its
+  // place in the tree alone: RootKey, Key, Parameter, the type word and the
+  // comment (not Path, Theme or Version).
+  void AssignEntryFields(const TRegItem& from);
+
   // The four pieces joined; setting cuts the text into the pieces, dropping
   // whatever passes character 1016.
   std::string Comment() const;

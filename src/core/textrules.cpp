@@ -61,6 +61,11 @@ std::string HexByteText(std::string_view bytes, char separator) {
   return text;
 }
 
+std::string CutMessage(std::string text) {
+  if (text.size() > kMessageMax) text.resize(kMessageMax);
+  return text;
+}
+
 std::string InvalidIntegerMessage(std::string_view text) {
   return "'" + std::string(text) + "' is not a valid integer value";
 }

@@ -22,6 +22,10 @@ std::optional<int32_t> ParseIntegerText(std::string_view text);
 // "'%s' is not a valid integer value" for a text that fails the rule.
 std::string InvalidIntegerMessage(std::string_view text);
 
+// A text shown or composed for a message box keeps at most this many characters.
+inline constexpr std::size_t kMessageMax = 255;
+std::string CutMessage(std::string text);
+
 // Each byte as two upper-case hex digits, with separator between bytes
 // when one is given ("0A,1B,2C").
 std::string HexByteText(std::string_view bytes, char separator = 0);

@@ -25,22 +25,20 @@ void AppendChildren(std::string& out, const TDataTree& tree, const TTreeNode* pa
   out += ']';
 }
 
-std::string Text(std::string_view ansi) { return JsonQuote(AnsiToUtf8(ansi)); }
-
 void AppendNode(std::string& out, const TDataTree& tree, const TTreeNode* node, int depth) {
   static const TRegItem kNoRecord;
   const TRegItem& r = node->Item() ? *node->Item() : kNoRecord;
-  out += "{\"caption\": " + Text(node->Caption());
-  out += ", \"path\": " + Text(r.Path);
-  out += ", \"theme\": " + Text(r.Theme);
-  out += ", \"version\": " + Text(r.Version);
-  out += ", \"rootkey\": " + Text(r.RootKey);
-  out += ", \"key\": " + Text(r.Key);
-  out += ", \"parameter\": " + Text(r.Parameter);
+  out += "{\"caption\": " + JsonText(node->Caption());
+  out += ", \"path\": " + JsonText(r.Path);
+  out += ", \"theme\": " + JsonText(r.Theme);
+  out += ", \"version\": " + JsonText(r.Version);
+  out += ", \"rootkey\": " + JsonText(r.RootKey);
+  out += ", \"key\": " + JsonText(r.Key);
+  out += ", \"parameter\": " + JsonText(r.Parameter);
   out += ", \"kind\": " + std::to_string(r.Kind);
   out += ", \"systems\": " + std::to_string(r.Systems);
-  out += ", \"comment\": [" + Text(r.Comment1) + ", " + Text(r.Comment2) + ", " + Text(r.Comment3) + ", " +
-         Text(r.Comment4) + "]";
+  out += ", \"comment\": [" + JsonText(r.Comment1) + ", " + JsonText(r.Comment2) + ", " + JsonText(r.Comment3) + ", " +
+         JsonText(r.Comment4) + "]";
   out += ", \"children\": ";
   AppendChildren(out, tree, node, depth);
   out += '}';
@@ -70,8 +68,10 @@ std::string JsonQuote(const std::string& utf8) {
   return out + "\"";
 }
 
+std::string JsonText(std::string_view ansi) { return JsonQuote(AnsiToUtf8(ansi)); }
+
 std::string TreeToJson(const TDataTree& tree) {
-  std::string out = "{\"version\": " + Text(tree.DataVersion) + ", \"nodes\": ";
+  std::string out = "{\"version\": " + JsonText(tree.DataVersion) + ", \"nodes\": ";
   AppendChildren(out, tree, nullptr, 0);
   return out + "}\n";
 }

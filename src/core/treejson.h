@@ -2,6 +2,7 @@
 // The tree as JSON (hvtool dump): {"version": DataVersion, "nodes": [...]}
 // with texts converted from the ANSI code page to UTF-8, in tree order.
 #include <string>
+#include <string_view>
 
 #include "core/datatree.h"
 
@@ -9,5 +10,7 @@ namespace hv {
 
 std::string TreeToJson(const TDataTree& tree);
 std::string JsonQuote(const std::string& utf8);
+// An ANSI text as a JSON string (converted to UTF-8).
+std::string JsonText(std::string_view ansi);
 
 }  // namespace hv

@@ -13,25 +13,6 @@
 namespace hv {
 namespace {
 
-constexpr std::size_t kMessageLimit = 255;
-
-std::string Cut(std::string text) {
-  if (text.size() > kMessageLimit) text.resize(kMessageLimit);
-  return text;
-}
-
-// Closes the shared object's key on every way out, exceptions included.
-class TKeyCloser {
- public:
-  explicit TKeyCloser(TNTRegistry& registry) : registry_(registry) {}
-  ~TKeyCloser() { registry_.CloseKey(); }
-  TKeyCloser(const TKeyCloser&) = delete;
-  TKeyCloser& operator=(const TKeyCloser&) = delete;
-
- private:
-  TNTRegistry& registry_;
-};
-
 int WriteFailedMessage(TValueDataType type) {
   switch (type) {
     case TValueDataType::Binary: return kMsgWriteBinaryFailed;
@@ -54,7 +35,7 @@ TApplyCommands::TApplyCommands(TNTRegistry& registry, TDialogs& dialogs, TMessag
       backupName_(std::move(backupName)),
       view_(std::move(view)) {}
 
-void TApplyCommands::Error(const std::string& text) { dialogs_.ShowError(Cut(text)); }
+void TApplyCommands::Error(const std::string& text) { dialogs_.ShowError(CutMessage(text)); }
 
 RegHandle TApplyCommands::UseRoot(const std::string& rootText) {
   // Other commands use the shared object too: its root and current key are
@@ -73,7 +54,7 @@ void TApplyCommands::Modify(const TEntryLocation& at, std::string_view fieldText
 
   RegHandle root = UseRoot(at.RootKey);
   while (!registry_.OpenKey(at.Key, false)) {
-    if (!dialogs_.Confirm(Cut(Msg(kMsgCreateKey) + ": " + where))) return;
+    if (!dialogs_.Confirm(CutMessage(Msg(kMsgCreateKey) + ": " + where))) return;
     if (!registry_.OpenKey(at.Key, true)) {
       Error(Msg(kMsgCreateKeyFailed) + " " + where);
       return;
@@ -117,11 +98,11 @@ void TApplyCommands::Modify(const TEntryLocation& at, std::string_view fieldText
   }
   registry_.CloseKey();
   view_.Inspect(at);
-  dialogs_.ShowInfo(Cut(Msg(kMsgRegistryModified) + " " + Msg(kMsgUndoLabel) + ": " + backupName_));
+  dialogs_.ShowInfo(CutMessage(Msg(kMsgRegistryModified) + " " + Msg(kMsgUndoLabel) + ": " + backupName_));
 }
 
 void TApplyCommands::DeleteParameter(const TEntryLocation& at) {
-  if (!dialogs_.Confirm(Cut(Msg(kMsgDeleteParameter) + " \"" + at.Parameter + "\"? " + Msg(kMsgUndoLabel) + ": " +
+  if (!dialogs_.Confirm(CutMessage(Msg(kMsgDeleteParameter) + " \"" + at.Parameter + "\"? " + Msg(kMsgUndoLabel) + ": " +
                             backupName_)))
     return;
   {
@@ -143,7 +124,7 @@ void TApplyCommands::DeleteParameter(const TEntryLocation& at) {
 void TApplyCommands::DeleteSubkey(const TEntryLocation& at) {
   // Deleting the root key's whole content is never meant by this command.
   if (NamesRootKey(at.Key)) return;
-  if (!dialogs_.Confirm(Cut(Msg(kMsgDeleteKey) + " \"" + at.Key + "\"?"))) return;
+  if (!dialogs_.Confirm(CutMessage(Msg(kMsgDeleteKey) + " \"" + at.Key + "\"?"))) return;
   {
     // An object of its own: the deletion walks the subtree with its current key.
     TNTRegistry own(std::shared_ptr<RegistryBackend>(std::shared_ptr<void>(), &registry_.Backend()));

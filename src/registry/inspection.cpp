@@ -9,19 +9,6 @@
 namespace hv {
 namespace {
 
-// Closes the shared object's key on every way out, exceptions included, so
-// that the next relative open starts from the root key again.
-class TKeyCloser {
- public:
-  explicit TKeyCloser(TNTRegistry& registry) : registry_(registry) {}
-  ~TKeyCloser() { registry_.CloseKey(); }
-  TKeyCloser(const TKeyCloser&) = delete;
-  TKeyCloser& operator=(const TKeyCloser&) = delete;
-
- private:
-  TNTRegistry& registry_;
-};
-
 struct TUpperLocation {
   std::string root, key, parameter;
   TUpperLocation(std::string_view r, std::string_view k, std::string_view p)
@@ -59,14 +46,7 @@ void TEntryInspector::Refresh(TRegItem* selected) {
   if (!selected) return;
 
   current_ = TRegItem();
-  current_.RootKey = selected->RootKey;
-  current_.Key = selected->Key;
-  current_.Parameter = selected->Parameter;
-  current_.SetTypeWord(selected->TypeWord());
-  current_.Comment1 = selected->Comment1;
-  current_.Comment2 = selected->Comment2;
-  current_.Comment3 = selected->Comment3;
-  current_.Comment4 = selected->Comment4;
+  current_.AssignEntryFields(*selected);
   view_.Commands.InsertPath = false;
   view_.Commands.RootKeyList = false;
   view_.Commands.ParameterList = false;

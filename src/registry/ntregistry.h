@@ -137,4 +137,17 @@ class TNTRegistry {
   long lastError_ = kERROR_SUCCESS;
 };
 
+// Closes a shared registry object's key on every way out of a command,
+// exceptions included, so that the next relative open starts from the root key.
+class TKeyCloser {
+ public:
+  explicit TKeyCloser(TNTRegistry& registry) : registry_(registry) {}
+  ~TKeyCloser() { registry_.CloseKey(); }
+  TKeyCloser(const TKeyCloser&) = delete;
+  TKeyCloser& operator=(const TKeyCloser&) = delete;
+
+ private:
+  TNTRegistry& registry_;
+};
+
 }  // namespace hv

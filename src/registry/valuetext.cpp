@@ -157,7 +157,7 @@ void WriteFieldValue(TNTRegistry& registry, std::string_view name, const TFieldV
 }
 
 std::string ConversionErrorText(std::string_view message, std::string_view fieldText) {
-  return (std::string(message) + " " + Trim(fieldText)).substr(0, 255);
+  return CutMessage(std::string(message) + " " + Trim(fieldText));
 }
 
 }  // namespace hv

@@ -7,7 +7,7 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "shell/qttext.h"
+#include "widgets/qttext.h"
 
 namespace hv {
 

@@ -10,7 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "shell/qttext.h"
+#include "widgets/qttext.h"
 
 namespace hv {
 

@@ -14,9 +14,10 @@
 
 #include <algorithm>
 
+#include "core/textrules.h"
 #include "lang/lang.h"
 #include "shell/lkcombobox.h"
-#include "shell/qttext.h"
+#include "widgets/qttext.h"
 #include "widgets/resizer.h"
 
 namespace hv {
@@ -287,7 +288,7 @@ void TFormAdd::ButOkClick() {
     // A key not known yet joins the list for the next time.
     std::string error;
     if (!keyList_.AddAndSave(fields.Key, KeyListFile(), &error)) {
-      dialogs_.ShowError(("Cannot create file " + error).substr(0, 255));
+      dialogs_.ShowError(CutMessage("Cannot create file " + error));
       return;
     }
   }

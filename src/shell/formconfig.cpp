@@ -15,9 +15,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/textrules.h"
 #include "settings/filetypes.h"
 #include "shell/mainform.h"
-#include "shell/qttext.h"
+#include "widgets/qttext.h"
 #include "widgets/icons.h"
 
 namespace hv {
@@ -280,7 +281,7 @@ void TFormConfig::ButOkClick() {
   if (const int error = PasswordFieldsError(f)) {
     const TLang& lang = main_.Lang1();
     main_.Dialogs().ShowError(
-        (lang.MessageText(error) + "\r" + lang.MessageText(kMsgPasswordRetry)).substr(0, 255));
+        CutMessage(lang.MessageText(error) + "\r" + lang.MessageText(kMsgPasswordRetry)));
     return;
   }
   bool passwordEnabled = main_.PasswordEnabled();

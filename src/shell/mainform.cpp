@@ -18,10 +18,11 @@
 
 #include "core/busynotice.h"
 #include "core/datafile.h"
+#include "core/textrules.h"
 #include "platform/shellopen.h"
 #include "registry/regedit_open.h"
 #include "settings/startuppassword.h"
-#include "shell/qttext.h"
+#include "widgets/qttext.h"
 #include "shell/startup_rules.h"
 #include "shell/treemodel.h"
 #include "widgets/aboutbox.h"
@@ -160,7 +161,7 @@ void TFormMain::FillAboutBox() {
 void TFormMain::MIAboutClick() { AboutBox->Execute(); }
 
 void TFormMain::ShowMessageFileError(int message, const std::string& fileName) {
-  dialogs_.ShowError((Msg(message) + " " + fileName).substr(0, 255));
+  dialogs_.ShowError(CutMessage(Msg(message) + " " + fileName));
 }
 
 void TFormMain::ShowStatusCount() {
@@ -216,9 +217,8 @@ bool TFormMain::FormShow() {
       ShowStatusCount();
       if (!r.ok()) ShowMessageFileError(kMsgCannotRead, startup.file);
     } else {
-      dialogs_.ShowInfo((Msg(kMsgFileMissing) + " " + startup.file + " " + Msg(kMsgFileMissing2) + "\r" +
-                         Msg(kMsgFileMissing3))
-                            .substr(0, 255));
+      dialogs_.ShowInfo(CutMessage(Msg(kMsgFileMissing) + " " + startup.file + " " + Msg(kMsgFileMissing2) + "\r" +
+                                   Msg(kMsgFileMissing3)));
     }
   }
 
@@ -245,7 +245,7 @@ bool TFormMain::FormClose() {
   if (!tree_.Modified) return true;
   currentDataFile_ = WithHvtExtension(currentDataFile_);
   const TMsgResult answer = dialogs_.MessageBox(TMsgKind::Confirmation,
-                                                (Msg(kMsgSaveBeforeExit) + " " + currentDataFile_ + "?").substr(0, 255),
+                                                CutMessage(Msg(kMsgSaveBeforeExit) + " " + currentDataFile_ + "?"),
                                                 TMsgButtons::YesNoCancel);
   if (answer == TMsgResult::Cancel) return false;
   if (answer == TMsgResult::Yes) {
@@ -273,7 +273,7 @@ void TFormMain::MIFileClick() {
 void TFormMain::MIHelpTopicClick() {
   const std::string helpFile = programDir_ + "HELP/HvTrim.HTM";
   if (!OpenDocument(dialogs_, "open", helpFile, "", shellLauncher))
-    dialogs_.ShowError((Msg(kMsgHelpFailed) + " " + helpFile).substr(0, 255));
+    dialogs_.ShowError(CutMessage(Msg(kMsgHelpFailed) + " " + helpFile));
 }
 
 void TFormMain::miRunRegeditClick() {

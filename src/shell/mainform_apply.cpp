@@ -7,7 +7,7 @@
 
 #include "registry/applycommands.h"
 #include "shell/mainform.h"
-#include "shell/qttext.h"
+#include "widgets/qttext.h"
 
 namespace hv {
 namespace {

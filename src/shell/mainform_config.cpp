@@ -1,6 +1,7 @@
 // TFormMain: the "Configuration" command and the settings it stores.
 #include "settings/configuration.h"
 #include "shell/formconfig.h"
+#include "core/textrules.h"
 #include "shell/mainform.h"
 
 namespace hv {
@@ -18,7 +19,7 @@ void TFormMain::MIConfigurationClick() {
   if (!FormConfig.CommitMark()) return;
 
   const TConfigFields fields = FormConfig.Fields();
-  auto error = [this](int message, int hint) { dialogs_.ShowError((Msg(message) + "\r" + Msg(hint)).substr(0, 255)); };
+  auto error = [this](int message, int hint) { dialogs_.ShowError(CutMessage(Msg(message) + "\r" + Msg(hint))); };
   switch (WriteStartupPassword(*registry_, fields.PasswordOn, PasswordToStore(fields))) {
     case TPasswordWrite::Written:
       break;

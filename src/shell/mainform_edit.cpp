@@ -12,7 +12,7 @@
 #include "core/busynotice.h"
 #include "shell/formadd.h"
 #include "shell/mainform.h"
-#include "shell/qttext.h"
+#include "widgets/qttext.h"
 #include "shell/treeedit_rules.h"
 #include "shell/treemodel.h"
 
@@ -166,15 +166,7 @@ void TFormMain::ChangeSelectedItem() {
 
   tree_.RenameItem(node, record->Theme.str());
   // The record keeps its own Path and Version.
-  TRegItem& item = *node->Item();
-  item.RootKey = record->RootKey;
-  item.Key = record->Key;
-  item.Parameter = record->Parameter;
-  item.SetTypeWord(record->TypeWord());
-  item.Comment1 = record->Comment1;
-  item.Comment2 = record->Comment2;
-  item.Comment3 = record->Comment3;
-  item.Comment4 = record->Comment4;
+  node->Item()->AssignEntryFields(*record);
   tree_.Modified = true;
   FinishTreeEdit();
 }

@@ -3,6 +3,7 @@
 
 #include "core/datafile.h"
 #include "core/listing.h"
+#include "core/textrules.h"
 #include "shell/mainform.h"
 #include "shell/startup_rules.h"
 
@@ -33,7 +34,7 @@ void TFormMain::miListAllItemsToTextFileClick() {
   const std::string fileName = WithDefaultExtension(*chosen, ".txt");
   saveDialogDir_ = FolderOf(fileName);
   const TFileResult r = WriteItemList(tree_, fileName);
-  if (!r.ok()) dialogs_.ShowError(r.reason.substr(0, 255));
+  if (!r.ok()) dialogs_.ShowError(CutMessage(r.reason));
 }
 
 void TFormMain::miListAllItemsToHTMFileClick() {
@@ -41,18 +42,18 @@ void TFormMain::miListAllItemsToHTMFileClick() {
   const std::optional<std::string> chosen = dialogs_.SaveFile(ListingDialog(kPageFilter));
   if (!chosen) return;
   const TFileResult r = WriteItemPage(tree_, WithDefaultExtension(*chosen, ".htm"));
-  if (!r.ok()) dialogs_.ShowError(r.reason.substr(0, 255));
+  if (!r.ok()) dialogs_.ShowError(CutMessage(r.reason));
 }
 
 void TFormMain::miViewdescriptionofallkeysClick() {
   const std::string page = programDir_ + kAllKeysPage;
   const TFileResult r = WriteItemPage(tree_, page);
   if (!r.ok()) {
-    dialogs_.ShowError(r.reason.substr(0, 255));
+    dialogs_.ShowError(CutMessage(r.reason));
     return;
   }
   if (!OpenDocument(dialogs_, "open", page, "", shellLauncher))
-    dialogs_.ShowError((Msg(kMsgPageNotOpened) + " " + kAllKeysPage).substr(0, 255));
+    dialogs_.ShowError(CutMessage(Msg(kMsgPageNotOpened) + " " + kAllKeysPage));
 }
 
 }  // namespace hv

@@ -4,7 +4,7 @@
 
 #include "shell/filedrag.h"
 #include "shell/mainform.h"
-#include "shell/qttext.h"
+#include "widgets/qttext.h"
 
 namespace hv {
 

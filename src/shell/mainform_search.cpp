@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QTreeView>
 
+#include "core/textrules.h"
 #include "core/treesearch.h"
 #include "shell/finddialog.h"
 #include "shell/mainform.h"
@@ -61,7 +62,7 @@ void TFormMain::FindDialog1Find() {
   int message = kMsgCategoryNotFound;
   if (search_->Mode() == TSearchMode::Parameter) message = kMsgParameterNotFound;
   else if (search_->Mode() == TSearchMode::Key) message = kMsgKeyNotFound;
-  dialogs_.ShowInfo((Msg(message) + " \"" + result.needle + "\" " + Msg(kMsgNotFoundEnd)).substr(0, 255));
+  dialogs_.ShowInfo(CutMessage(Msg(message) + " \"" + result.needle + "\" " + Msg(kMsgNotFoundEnd)));
 }
 
 void TFormMain::FindDialog1Close() {

@@ -8,7 +8,7 @@
 #include <QToolButton>
 
 #include "shell/mainform.h"
-#include "shell/qttext.h"
+#include "widgets/qttext.h"
 #include "widgets/splash.h"
 
 namespace hv {

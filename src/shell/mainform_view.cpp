@@ -18,7 +18,7 @@
 #include "registry/rootkeys.h"
 #include "shell/filedrag.h"
 #include "shell/mainform.h"
-#include "shell/qttext.h"
+#include "widgets/qttext.h"
 #include "shell/treemodel.h"
 #include "widgets/icons.h"
 

@@ -8,22 +8,9 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "platform/codepage.h"
+#include "widgets/qttext.h"
 
 namespace hv {
-namespace {
-
-QString FromAnsi(const std::string& ansi) {
-  const std::u16string wide = AnsiToUtf16(ansi);
-  return QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size()));
-}
-
-std::string ToAnsi(const QString& text) {
-  return Utf16ToAnsi(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                         static_cast<std::size_t>(text.size())));
-}
-
-}  // namespace
 
 TPasswordPrompt::TPasswordPrompt(QWidget* parent) : QDialog(parent) {
   setObjectName("FormPasswordDlg");
@@ -70,8 +57,8 @@ TPasswordPrompt::TPasswordPrompt(QWidget* parent) : QDialog(parent) {
 std::optional<std::string> RunPasswordPrompt(const std::string& caption, const std::string& prompt,
                                              QWidget* parent) {
   TPasswordPrompt dlg(parent);
-  dlg.setWindowTitle(FromAnsi(caption));
-  if (!prompt.empty()) dlg.Label1->setText(FromAnsi(prompt));
+  dlg.setWindowTitle(ToQt(caption));
+  if (!prompt.empty()) dlg.Label1->setText(ToQt(prompt));
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect frame = dlg.frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
@@ -79,7 +66,7 @@ std::optional<std::string> RunPasswordPrompt(const std::string& caption, const s
   }
   dlg.exec();
   if (!dlg.Answer()) return std::nullopt;
-  return ToAnsi(dlg.Password->text());
+  return FromQt(dlg.Password->text());
 }
 
 }  // namespace hv

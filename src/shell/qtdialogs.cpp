@@ -6,7 +6,7 @@
 #include <QMessageBox>
 
 #include "shell/passworddlg.h"
-#include "shell/qttext.h"
+#include "widgets/qttext.h"
 
 namespace hv {
 

@@ -1,16 +1,10 @@
 #include "shell/treeedit_rules.h"
 
+#include "core/textrules.h"
 #include "registry/inspection.h"
 
 namespace hv {
 
-namespace {
-// Every composed message is shown cut to 255 characters.
-std::string Shown(std::string text) {
-  if (text.size() > 255) text.resize(255);
-  return text;
-}
-}  // namespace
 
 TTreeNode* FindDuplicateEntry(const TDataTree& tree, const TRegItem& item) {
   if (item.RootKey.empty() || item.Key.empty()) return nullptr;
@@ -18,16 +12,16 @@ TTreeNode* FindDuplicateEntry(const TDataTree& tree, const TRegItem& item) {
 }
 
 std::string DuplicateEntryQuestion(const TMessageText& msg, const TRegItem& item) {
-  return Shown(msg(kMsgDuplicate1) + " [" + item.RootKey.str() + "] " + item.Key.str() + "\r" + msg(kMsgDuplicate2) +
+  return CutMessage(msg(kMsgDuplicate1) + " [" + item.RootKey.str() + "] " + item.Key.str() + "\r" + msg(kMsgDuplicate2) +
                "  " + item.Parameter.str() + "  " + msg(kMsgDuplicate3) + "\r" + msg(kMsgDuplicate4));
 }
 
 std::string DeleteQuestion(const TMessageText& msg, std::string_view caption) {
-  return Shown(msg(kMsgDeleteQuestion) + " \"" + std::string(caption) + "\"?");
+  return CutMessage(msg(kMsgDeleteQuestion) + " \"" + std::string(caption) + "\"?");
 }
 
 std::string SubItemRefusal(const TMessageText& msg, std::string_view theme) {
-  return Shown(msg(kMsgSubItemExists) + " " + std::string(theme));
+  return CutMessage(msg(kMsgSubItemExists) + " " + std::string(theme));
 }
 
 bool CanMoveOnto(const TTreeNode* dragged, const TTreeNode* target) {

@@ -1,6 +1,6 @@
 #include "shell/treemodel.h"
 
-#include "shell/qttext.h"
+#include "widgets/qttext.h"
 
 namespace hv {
 

@@ -11,12 +11,10 @@
 #include "widgets/gradientfill.h"
 #include "widgets/icons.h"
 #include "widgets/sysinfo.h"
-#include "widgets/widgettext.h"
+#include "widgets/qttext.h"
 
 namespace hv {
 
-using widgets::FromAnsi;
-using widgets::ToAnsi;
 
 namespace {
 
@@ -110,17 +108,17 @@ TAboutGRDBoxDlg::TAboutGRDBoxDlg(QWidget* parent) : QDialog(parent) {
   RefreshSystemInfo();
 }
 
-void TAboutGRDBoxDlg::SetCaption(const std::string& text) { setWindowTitle(FromAnsi(text)); }
+void TAboutGRDBoxDlg::SetCaption(const std::string& text) { setWindowTitle(ToQt(text)); }
 
-void TAboutGRDBoxDlg::SetProductName(const std::string& text) { ProductLabel->setText(FromAnsi(text)); }
+void TAboutGRDBoxDlg::SetProductName(const std::string& text) { ProductLabel->setText(ToQt(text)); }
 
-void TAboutGRDBoxDlg::SetVersion(const std::string& text) { VersionLabel->setText(FromAnsi(text)); }
+void TAboutGRDBoxDlg::SetVersion(const std::string& text) { VersionLabel->setText(ToQt(text)); }
 
-void TAboutGRDBoxDlg::SetSystemInfoTitle(const std::string& text) { SystemTitleLabel->setText(FromAnsi(text)); }
+void TAboutGRDBoxDlg::SetSystemInfoTitle(const std::string& text) { SystemTitleLabel->setText(ToQt(text)); }
 
-std::string TAboutGRDBoxDlg::ProductName() const { return ToAnsi(ProductLabel->text()); }
+std::string TAboutGRDBoxDlg::ProductName() const { return FromQt(ProductLabel->text()); }
 
-std::string TAboutGRDBoxDlg::Version() const { return ToAnsi(VersionLabel->text()); }
+std::string TAboutGRDBoxDlg::Version() const { return FromQt(VersionLabel->text()); }
 
 void TAboutGRDBoxDlg::SetComments(const std::vector<TCommentLine>& lines) {
   comments_ = lines;
@@ -129,7 +127,7 @@ void TAboutGRDBoxDlg::SetComments(const std::vector<TCommentLine>& lines) {
   for (std::size_t i = 0; i < comments_.size(); ++i) {
     const TCommentLine& line = comments_[i];
     QLabel* label = NewLabel(Background, "CommentLabel", kSoftText);
-    const QString text = FromAnsi(line.text);
+    const QString text = ToQt(line.text);
     if (line.target.empty()) {
       label->setText(text);
     } else {
@@ -140,7 +138,7 @@ void TAboutGRDBoxDlg::SetComments(const std::vector<TCommentLine>& lines) {
                          .arg(i)
                          .arg(kLinkColour)
                          .arg(text.toHtmlEscaped()));
-      label->setToolTip(FromAnsi(line.target));
+      label->setToolTip(ToQt(line.target));
       label->setCursor(Qt::PointingHandCursor);
       label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
       const int index = static_cast<int>(i);
@@ -158,7 +156,7 @@ void TAboutGRDBoxDlg::OpenComment(int index) {
   if (opener_)
     opener_(target);
   else
-    QDesktopServices::openUrl(QUrl::fromUserInput(FromAnsi(target)));
+    QDesktopServices::openUrl(QUrl::fromUserInput(ToQt(target)));
 }
 
 void TAboutGRDBoxDlg::RefreshSystemInfo() {

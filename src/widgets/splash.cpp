@@ -14,12 +14,10 @@
 #include <numbers>
 
 #include "widgets/gradientfill.h"
-#include "widgets/widgettext.h"
+#include "widgets/qttext.h"
 
 namespace hv {
 
-using widgets::FromAnsi;
-using widgets::ToAnsi;
 
 // ---- TWavePanel -------------------------------------------------------------
 
@@ -116,13 +114,13 @@ TSplashGradient::TSplashGradient(QWidget* parent)
   setFixedSize(440, 200);
 }
 
-void TSplashGradient::SetProductLine(const std::string& text) { ProductLabel->setText(FromAnsi(text)); }
+void TSplashGradient::SetProductLine(const std::string& text) { ProductLabel->setText(ToQt(text)); }
 
-void TSplashGradient::SetInfoLine(const std::string& text) { InfoLabel->setText(FromAnsi(text)); }
+void TSplashGradient::SetInfoLine(const std::string& text) { InfoLabel->setText(ToQt(text)); }
 
-std::string TSplashGradient::ProductLine() const { return ToAnsi(ProductLabel->text()); }
+std::string TSplashGradient::ProductLine() const { return FromQt(ProductLabel->text()); }
 
-std::string TSplashGradient::InfoLine() const { return ToAnsi(InfoLabel->text()); }
+std::string TSplashGradient::InfoLine() const { return FromQt(InfoLabel->text()); }
 
 void TSplashGradient::Show(const std::string& infoLine) {
   SetInfoLine(infoLine);

@@ -28,7 +28,7 @@
 #include "shell/formadd.h"
 #include "shell/lkcombobox.h"
 #include "shell/mainform.h"
-#include "shell/qttext.h"
+#include "widgets/qttext.h"
 #include "shell/treemodel.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"

@@ -21,7 +21,7 @@
 
 #include "lang/lang_fixture.h"
 #include "shell/lkcombobox.h"
-#include "shell/qttext.h"
+#include "widgets/qttext.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"

@@ -23,7 +23,7 @@
 #include "registry/registry_access.h"
 #include "settings/startuppassword.h"
 #include "shell/mainform.h"
-#include "shell/qttext.h"
+#include "widgets/qttext.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"

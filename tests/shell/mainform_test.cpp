@@ -25,7 +25,7 @@
 #include "registry/ntregistry.h"
 #include "registry/reginifile.h"
 #include "settings/startuppassword.h"
-#include "shell/qttext.h"
+#include "widgets/qttext.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"

@@ -20,7 +20,7 @@
 #include "registry/ntregistry.h"
 #include "registry/reginifile.h"
 #include "shell/mainform.h"
-#include "shell/qttext.h"
+#include "widgets/qttext.h"
 
 namespace hv {
 namespace {

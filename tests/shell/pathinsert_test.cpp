@@ -19,7 +19,7 @@
 #include "core/tree_fixture.h"
 #include "registry/ntregistry.h"
 #include "shell/filedrag.h"
-#include "shell/qttext.h"
+#include "widgets/qttext.h"
 
 namespace hv {
 namespace {

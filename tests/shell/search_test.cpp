@@ -20,7 +20,7 @@
 #include "settings/startuppassword.h"
 #include "shell/finddialog.h"
 #include "shell/mainform.h"
-#include "shell/qttext.h"
+#include "widgets/qttext.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"

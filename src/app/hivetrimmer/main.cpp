@@ -7,7 +7,7 @@
 #include "registry/registry_access.h"
 #include "shell/mainform.h"
 #include "shell/qtdialogs.h"
-#include "shell/qttext.h"
+#include "widgets/qttext.h"
 #include "widgets/icons.h"
 
 int main(int argc, char** argv) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/hvtool/commands.h"
+#include "app/hvtool/data_files.h"
 #include "core/datafile.h"
 #include "core/textfile.h"
 #include "core/treejson.h"
@@ -58,49 +59,19 @@ std::optional<Options> Parse(const Args& args, std::string* error) {
   return o;
 }
 
-bool IsTextName(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string tail = name.substr(name.size() - 4);
-  for (char& c : tail)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return tail == ".txt";
-}
-
-// The language packs beside the program, as the window finds them.
-std::string ProgramDirectory() {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec || exe.empty() ? std::string() : exe.parent_path().string() + "/";
-}
-
-// The node reached from the top by the captions of "A\B\C" (UTF-8).
-TTreeNode* FindByCaptions(const TDataTree& tree, const std::string& captions) {
-  TTreeNode* node = nullptr;
-  std::string_view rest = captions;
-  do {
-    const std::size_t sep = rest.find('\\');
-    node = tree.FindChildByCaption(node, Utf8ToAnsi(rest.substr(0, sep)));
-    if (!node) return nullptr;
-    rest = sep == std::string_view::npos ? std::string_view() : rest.substr(sep + 1);
-  } while (!rest.empty());
-  return node;
-}
-
-std::string Text(std::string_view ansi) { return JsonQuote(AnsiToUtf8(ansi)); }
-
 std::string EntryJson(const TRegItem& record, const TEntryInspector& inspector, const std::string& error) {
   const TEntryViewState& v = inspector.View();
-  std::string out = "{\"path\": " + Text(record.Path);
-  out += ", \"theme\": " + Text(record.Theme);
-  out += ", \"rootkey\": " + Text(record.RootKey);
-  out += ", \"key\": " + Text(record.Key);
-  out += ", \"parameter\": " + Text(record.Parameter);
-  out += ", \"status\": " + Text(v.Status);
-  out += ", \"type\": " + Text(v.TypeCaption);
-  out += ", \"value\": " + Text(v.Value);
+  std::string out = "{\"path\": " + JsonText(record.Path);
+  out += ", \"theme\": " + JsonText(record.Theme);
+  out += ", \"rootkey\": " + JsonText(record.RootKey);
+  out += ", \"key\": " + JsonText(record.Key);
+  out += ", \"parameter\": " + JsonText(record.Parameter);
+  out += ", \"status\": " + JsonText(v.Status);
+  out += ", \"type\": " + JsonText(v.TypeCaption);
+  out += ", \"value\": " + JsonText(v.Value);
   out += std::string(", \"hex\": ") + (v.Hex ? "true" : "false");
   out += ", \"kind\": " + std::to_string(inspector.CurrentEntry().Kind);
-  if (!error.empty()) out += ", \"error\": " + Text(error);
+  if (!error.empty()) out += ", \"error\": " + JsonText(error);
   out += '}';
   return out;
 }
@@ -115,9 +86,7 @@ int Inspect(const Args& args) {
 
   TDataTree tree;
   const bool text = o->text ? *o->text : IsTextName(o->file);
-  const TFileResult loaded = text ? LoadTextFile(tree, false, o->file) : LoadDataFile(tree, false, o->file);
-  if (!loaded.ok())
-    return Fail(loaded.status == TFileStatus::ReadFailed ? o->file + ": not a valid data file" : loaded.reason);
+  if (!LoadCatalogue(tree, false, o->file, text, &error)) return Fail(error);
 
   std::vector<TTreeNode*> nodes;
   if (o->entry) {

@@ -7,18 +7,11 @@
 
 #include "app/hvtool/commands.h"
 #include "lang/lang.h"
+#include "app/hvtool/data_files.h"
 #include "platform/codepage.h"
 
 namespace hv::tool {
 namespace {
-
-// The program looks for its packs beside itself.
-std::string ProgramDirectory() {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec || exe.empty()) return "";
-  return exe.parent_path().string();
-}
 
 std::string WithSeparator(std::string dir) {
   if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "app/hvtool/commands.h"
+#include "app/hvtool/data_files.h"
 #include "core/datafile.h"
 #include "core/textfile.h"
 #include "core/treejson.h"
@@ -19,15 +20,6 @@ struct Options {
   std::vector<std::string> combine;
   std::optional<std::string> subtree;
 };
-
-// ".txt" in any letter case, as the file dialogs' filter matches it.
-bool IsTextName(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string tail = name.substr(name.size() - 4);
-  for (char& c : tail)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return tail == ".txt";
-}
 
 bool UsesText(Format format, const std::string& name) {
   return format == Format::Text || (format == Format::ByExtension && IsTextName(name));
@@ -57,38 +49,13 @@ std::optional<Options> Parse(const Args& args, std::string* error) {
 
 // Loads or combines one file; on failure a message naming file and reason.
 bool Load(TDataTree& tree, bool combine, const std::string& name, Format format, std::string* error) {
-  if (UsesText(format, name)) {
-    const TFileResult r = LoadTextFile(tree, combine, name);
-    if (r.ok()) return true;
-    *error = r.status == TFileStatus::ReadFailed ? name + ": not a valid text data file: " + r.reason : r.reason;
-    return false;
-  }
-  const TFileResult r = LoadDataFile(tree, combine, name);
-  if (r.ok()) return true;
-  *error = r.status == TFileStatus::ReadFailed
-               ? name + ": not a complete data file (its length is no whole number of records)"
-               : r.reason;
-  return false;
+  return LoadCatalogue(tree, combine, name, UsesText(format, name), error);
 }
 
 bool Save(TDataTree& tree, const std::string& name, const TTreeNode* subtree, Format format, std::string* error) {
   const TFileResult r = UsesText(format, name) ? SaveTextFile(tree, name, subtree) : SaveDataFile(tree, name, subtree);
   if (!r.ok()) *error = r.reason;
   return r.ok();
-}
-
-// The node reached from the top by the captions of "A\B\C".
-const TTreeNode* FindByCaptions(const TDataTree& tree, const std::string& captions) {
-  TTreeNode* node = nullptr;
-  std::string_view rest = captions;
-  while (!rest.empty()) {
-    const std::size_t sep = rest.find('\\');
-    const std::string caption = Utf8ToAnsi(rest.substr(0, sep));
-    node = tree.FindChildByCaption(node, caption);
-    if (!node) return nullptr;
-    rest = sep == std::string_view::npos ? std::string_view() : rest.substr(sep + 1);
-  }
-  return node;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
-// The one place where ANSI texts of the program meet Qt's Unicode strings.
+// The one place where ANSI texts of the program meet Qt's Unicode strings
+// (every window and presentation component converts here).
 #include <QString>
 
 #include <string>
