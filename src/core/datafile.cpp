@@ -6,14 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "core/safefile.h"
+#include "platform/plainfile.h"
+#include "platform/safefile.h"
 
 namespace hv {
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 bool WriteRecord(TSafeFileWriter& out, const TRegItem& item) {
   const TRegItemImage image = EncodeRegItem(item);
@@ -101,11 +98,11 @@ TFileResult LoadDataFile(TDataTree& tree, bool combine, const std::string& fileN
     TUnsortedScope unsorted(tree);
     if (!combine) tree.Clear();
 
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "rb"));
+    std::string reason;
+    TFilePtr file = OpenPlainFile(fileName, kDataFileLimit, &reason);
     if (!file) {
-      const int error = errno;
       if (!combine) tree.Modified = false;  // the tree was cleared: nothing to save over a file
-      return {TFileStatus::OpenFailed, fileName + ": " + std::strerror(error)};
+      return {TFileStatus::OpenFailed, reason};
     }
     std::setvbuf(file.get(), nullptr, _IOFBF, 1 << 16);
 

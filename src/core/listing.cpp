@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/safefile.h"
+#include "platform/safefile.h"
 #include "platform/codepage.h"
 
 namespace hv {

@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/safefile.h"
+#include "platform/plainfile.h"
+#include "platform/safefile.h"
 #include "core/textrules.h"
 
 namespace hv {
@@ -278,10 +279,6 @@ std::optional<std::string> ReadBlocks(TDataTree& tree, TLineSource& in) {
   }
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 }  // namespace
 
 TFileResult SaveTextFile(TDataTree& tree, const std::string& fileName, const TTreeNode* subtree) {
@@ -312,9 +309,10 @@ TFileResult LoadTextFile(TDataTree& tree, bool combine, const std::string& fileN
   tree.SetSortType(stNone);
   if (!combine) tree.Clear();
 
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "rb"));
+  std::string reason;
+  TFilePtr file = OpenPlainFile(fileName, kDataFileLimit, &reason);
   if (!file) {
-    result = {TFileStatus::OpenFailed, fileName + ": " + std::strerror(errno)};
+    result = {TFileStatus::OpenFailed, reason};
   } else {
     auto in = std::make_unique<TLineSource>(file.get());
     const std::optional<std::string> fault = ReadBlocks(tree, *in);

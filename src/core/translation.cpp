@@ -5,17 +5,13 @@
 #include <cstring>
 #include <memory>
 
-#include "core/safefile.h"
+#include "platform/plainfile.h"
+#include "platform/safefile.h"
 
 namespace hv {
 namespace {
 
 constexpr int kCtrlZ = 0x1A;
-
-struct TFileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using TFilePtr = std::unique_ptr<std::FILE, TFileCloser>;
 
 std::string SystemReason(const std::string& fileName) { return fileName + ": " + std::strerror(errno); }
 
@@ -91,11 +87,8 @@ class TLineWriter {
 };
 
 TFilePtr OpenForReading(const std::string& fileName, TTranslationResult& result) {
-  TFilePtr file(std::fopen(fileName.c_str(), "rb"));
-  if (!file) {
-    result.ok = false;
-    result.reason = SystemReason(fileName);
-  }
+  TFilePtr file = OpenPlainFile(fileName, kDataFileLimit, &result.reason);
+  if (!file) result.ok = false;
   return file;
 }
 

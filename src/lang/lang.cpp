@@ -2,13 +2,13 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 
 #include "core/textrules.h"
 #include "platform/codepage.h"
+#include "platform/plainfile.h"
 
 namespace hv {
 namespace {
@@ -22,34 +22,10 @@ constexpr std::uintmax_t kMaxPackBytes = 16u * 1024u * 1024u;
 std::string Cut(std::string_view text) { return std::string(text.substr(0, kLangTextMax)); }
 
 bool ReadWholeFile(const std::string& fileName, std::string* data, std::string* error) {
-  // Only plain files: a folder cannot be read, and a pipe or device could
-  // keep the program waiting for ever.
-  std::error_code ec;
-  const fs::file_status status = fs::status(fileName, ec);
-  if (fs::exists(status) && !fs::is_regular_file(status)) {
-    *error = fs::is_directory(status) ? "is a folder, not a file" : "is not a plain file";
-    return false;
-  }
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) {
-    *error = "cannot be opened for reading";
-    return false;
-  }
-  data->clear();
-  char buffer[65536];
-  while (in) {
-    in.read(buffer, sizeof buffer);
-    data->append(buffer, static_cast<std::size_t>(in.gcount()));
-    if (data->size() > kMaxPackBytes) {
-      *error = "is too large for a language pack";
-      return false;
-    }
-  }
-  if (in.bad()) {
-    *error = "cannot be read";
-    return false;
-  }
-  return true;
+  std::string reason;
+  if (ReadPlainFile(fileName, kMaxPackBytes, data, &reason)) return true;
+  *error = ReasonWithoutName(reason, fileName);
+  return false;
 }
 
 // Lines end at CR LF, LF or CR.

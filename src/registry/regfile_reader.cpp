@@ -2,11 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "platform/codepage.h"
+#include "platform/plainfile.h"
 #include "registry/rootkeys.h"
 
 namespace hv {
@@ -307,14 +306,10 @@ bool ParseRegFile(std::string_view bytes, const std::string& fileName, TRegFile*
 }
 
 bool ReadRegFile(const std::string& fileName, TRegFile* out, TRegFileError* error) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) {
-    if (error) *error = TRegFileError{fileName, 0, std::strerror(errno)};
-    return false;
-  }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    if (error) *error = TRegFileError{fileName, 0, std::strerror(errno)};
+  std::string bytes;
+  std::string reason;
+  if (!ReadPlainFile(fileName, kRegFileLimit, &bytes, &reason)) {
+    if (error) *error = TRegFileError{fileName, 0, ReasonWithoutName(reason, fileName)};
     return false;
   }
   return ParseRegFile(bytes, fileName, out, error);

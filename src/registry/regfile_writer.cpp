@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "core/safefile.h"
+#include "platform/safefile.h"
 #include "registry/regerror.h"
 #include "registry/rootkeys.h"
 

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/safefile.h"
+#include "platform/plainfile.h"
+#include "platform/safefile.h"
 #include "core/textrules.h"
 #include "registry/regfile_writer.h"
 #include "registry/registry_access.h"
@@ -55,27 +56,9 @@ std::string LinesAfterHeader(std::string_view old) {
 
 // The whole file, or false with *error (not for a missing file: *exists).
 bool ReadWholeFile(const std::string& fileName, std::string* text, bool* exists, std::string* error) {
-  *exists = false;
-  text->clear();
-  std::FILE* file = std::fopen(fileName.c_str(), "rb");
-  if (!file) {
-    if (errno == ENOENT) return true;
-    *error = SystemReason(fileName);
-    return false;
-  }
-  *exists = true;
-  char buffer[16384];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text->append(buffer, got);
-  const bool failed = std::ferror(file) != 0;
-  const int saved = errno;
-  std::fclose(file);
-  if (failed) {
-    errno = saved;
-    *error = SystemReason(fileName);
-    return false;
-  }
-  return true;
+  int errorNumber = 0;
+  *exists = ReadPlainFile(fileName, kRegFileLimit, text, error, &errorNumber);
+  return *exists || errorNumber == ENOENT;
 }
 
 }  // namespace

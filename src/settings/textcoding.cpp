@@ -7,7 +7,8 @@
 #include <cstring>
 #include <memory>
 
-#include "core/safefile.h"
+#include "platform/plainfile.h"
+#include "platform/safefile.h"
 
 namespace hv {
 namespace {
@@ -86,10 +87,6 @@ std::array<uint8_t, kKeySize> KeyBytes(std::string_view key, uint8_t pad) {
   return k;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 }  // namespace
 
 namespace coding_detail {
@@ -116,11 +113,8 @@ void EncodeText(std::string_view key, std::string& text) {
 
 bool DecodeFile(std::string_view key, const std::string& source, const std::string& target,
                 std::string* error) {
-  std::unique_ptr<std::FILE, FileCloser> in(std::fopen(source.c_str(), "rb"));
-  if (!in) {
-    *error = source + ": " + std::strerror(errno);
-    return false;
-  }
+  TFilePtr in = OpenPlainFile(source, kDataFileLimit, error);
+  if (!in) return false;
   TSafeFileWriter out;
   if (!out.Open(target)) {
     *error = out.Error();

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/safefile.h"
 #include "core/textrules.h"
 #include "platform/codepage.h"
+#include "platform/plainfile.h"
+#include "platform/safefile.h"
 
 namespace hv {
 
@@ -92,14 +93,9 @@ std::string TKeyList::Text() const {
 
 void TKeyList::Load(const std::string& fileName) {
   Items.clear();
-  std::FILE* file = std::fopen(fileName.c_str(), "rb");
-  if (!file) return;
+  // A missing or unreadable list only means no completion.
   std::string bytes;
-  char buffer[65536];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
-  // A read that breaks off gives the lines read so far.
-  std::fclose(file);
-  Items = ParseLines(bytes);
+  if (ReadPlainFile(fileName, kSmallFileLimit, &bytes, nullptr)) Items = ParseLines(bytes);
 }
 
 bool TKeyList::Save(const std::string& fileName, std::string* error) const {

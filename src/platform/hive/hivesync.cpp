@@ -11,30 +11,14 @@
 #include <thread>
 #include <vector>
 
+#include "platform/safefile.h"
+
 namespace hv::hive {
 namespace {
 
 std::string SystemError(const std::string& what, int err) { return what + ": " + std::strerror(err); }
 
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -102,45 +86,19 @@ bool TWatchedFile::Read(std::string* text, bool* exists, std::string* error) {
 }
 
 bool TWatchedFile::Replace(std::string_view content, std::string* error, int* errorNumber) {
-  const std::string folder = FolderOf(path_);
-  std::string temp = path_ + ".tmp-XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  auto fail = [&](const std::string& what) {
+  TSafeFileWriter writer;
+  int fd = -1;
+  if (!writer.Open(path_) || !writer.Write(content) || !writer.Commit(&fd)) {
     *errorNumber = errno;
-    *error = SystemError(what, errno);
+    *error = writer.Error();
     return false;
-  };
-  if (fd < 0) return fail(path_);
-  auto abandon = [&](const std::string& what) {
-    const int err = errno;
-    ::close(fd);
-    ::unlink(temp.c_str());
-    errno = err;
-    return fail(what);
-  };
-  struct stat old {};
-  if (::stat(path_.c_str(), &old) == 0) {
-    if (::fchmod(fd, old.st_mode & 07777) != 0) return abandon(path_);
-    // Root writing into a user's store must not leave root-owned files behind.
-    if (::geteuid() == 0 && (old.st_uid != 0 || old.st_gid != 0)) {
-      if (::fchown(fd, old.st_uid, old.st_gid) != 0) return abandon(path_);
-    }
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(fd, 0666 & ~mask) != 0) return abandon(path_);
   }
-  if (!WriteAll(fd, content) || ::fsync(fd) != 0) return abandon(path_);
-  if (::rename(temp.c_str(), path_.c_str()) != 0) return abandon(path_);
-  // The rename itself is made durable too.
-  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
+  // Killed writers (ours, or an older version's "NAME.tmp-XXXXXX") leave
+  // their temporary files; the store's lock is held, so none is in use.
+  RemoveStaleTemporaries(path_, ".tmp-");
   struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    ::close(fd);
+  if (fd < 0 || ::fstat(fd, &st) != 0) {
+    if (fd >= 0) ::close(fd);
     known_ = false;
     return true;  // written; the next access simply reads it again
   }
