@@ -5,6 +5,7 @@
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
 #include <unicode/ustring.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <array>
@@ -14,6 +15,7 @@
 #include <stdexcept>
 
 namespace hv {
+
 namespace {
 
 constexpr const char* kDefaultCodePage = "windows-1252";
@@ -150,6 +152,24 @@ std::string Utf8ToAnsi(std::string_view utf8) {
   if (U_FAILURE(err)) return {};
   wide.resize(static_cast<size_t>(n));
   return Utf16ToAnsi(wide);
+}
+
+bool IsValidUtf8(std::string_view utf8) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
+  const auto length = static_cast<int32_t>(utf8.size());
+  for (int32_t i = 0; i < length;) {
+    UChar32 c = 0;
+    U8_NEXT(bytes, i, length, c);
+    if (c < 0) return false;
+  }
+  return true;
+}
+
+std::optional<std::string> Utf8ToAnsiExact(std::string_view utf8) {
+  if (!IsValidUtf8(utf8)) return std::nullopt;
+  std::string ansi = Utf8ToAnsi(utf8);
+  if (AnsiToUtf8(ansi) != utf8) return std::nullopt;
+  return ansi;
 }
 
 namespace {

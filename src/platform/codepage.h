@@ -7,6 +7,7 @@
 // map to the control character of the same number (as Windows does for
 // 1252), so single-byte texts survive a round trip unchanged. Characters the
 // code page cannot hold become "?".
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,12 @@ std::string Utf16ToAnsi(std::u16string_view text);
 
 std::string AnsiToUtf8(std::string_view ansi);
 std::string Utf8ToAnsi(std::string_view utf8);
+
+// True when utf8 is well-formed UTF-8 (what arguments and UTF-8 files must be).
+bool IsValidUtf8(std::string_view utf8);
+// The ANSI form of utf8 without substitution: none when utf8 is not valid
+// UTF-8 or holds a character the code page cannot hold.
+std::optional<std::string> Utf8ToAnsiExact(std::string_view utf8);
 
 // The locale-aware upper case of an ANSI text, as the Windows CharUpperA
 // gives it: each character is upper-cased on its own when the result is one

@@ -1,5 +1,7 @@
 #include "registry/registry_access.h"
 
+#include <sys/stat.h>
+
 #include <mutex>
 
 #include "platform/hivestore.h"
@@ -92,6 +94,15 @@ bool UseRegistryFolder(const std::string& folder, std::string* error) {
   }
   SetRegistryBackend(std::move(store), folder);
   return true;
+}
+
+bool UseExistingRegistryFolder(const std::string& folder, std::string* error) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if (error) *error = "no registry store at " + folder;
+    return false;
+  }
+  return UseRegistryFolder(folder, error);
 }
 
 void SetRegistryBackend(std::shared_ptr<RegistryBackend> backend, std::string folder) {

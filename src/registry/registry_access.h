@@ -32,6 +32,11 @@ bool OpenDefaultRegistry(std::string* error);
 // registry is left as it was.
 bool UseRegistryFolder(const std::string& folder, std::string* error);
 
+// The same for a store that must already be there: a folder that does not
+// exist is refused with "no registry store at FOLDER" rather than made into
+// a new, empty store that would answer every question with "not found".
+bool UseExistingRegistryFolder(const std::string& folder, std::string* error);
+
 // Makes backend current. folder is where it keeps its files, if it is a
 // store on disk (OpenInRegedit looks there for a Wine prefix).
 void SetRegistryBackend(std::shared_ptr<RegistryBackend> backend, std::string folder = {});

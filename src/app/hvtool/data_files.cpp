@@ -31,7 +31,11 @@ TTreeNode* FindByCaptions(const TDataTree& tree, const std::string& captions) {
   std::string_view rest = captions;
   while (!rest.empty()) {
     const std::size_t sep = rest.find('\\');
-    node = tree.FindChildByCaption(node, Utf8ToAnsi(rest.substr(0, sep)));
+    // A caption the code page cannot hold names no node; a stand-in "?"
+    // could name a wrong one.
+    const std::optional<std::string> caption = Utf8ToAnsiExact(rest.substr(0, sep));
+    if (!caption) return nullptr;
+    node = tree.FindChildByCaption(node, *caption);
     if (!node) return nullptr;
     rest = sep == std::string_view::npos ? std::string_view() : rest.substr(sep + 1);
   }

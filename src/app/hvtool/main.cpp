@@ -1,9 +1,11 @@
 // hvtool: the command-line companion. It runs the same code as the program.
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "app/hvtool/commands.h"
+#include "platform/codepage.h"
 #include "registry/registry_access.h"
 
 namespace {
@@ -30,21 +32,43 @@ void Usage(std::FILE* out) {
   for (const Command& c : kCommands) std::fprintf(out, "  hvtool %s\n", c.usage);
 }
 
-}  // namespace
-
-namespace hv::tool {
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "hvtool: %s\n", message.c_str());
-  return 1;
+// The argument with every byte outside printable ASCII as \xNN, so that the
+// message itself is clean text.
+std::string Escaped(const char* arg) {
+  std::string out;
+  for (const char* p = arg; *p; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  return out;
 }
-}  // namespace hv::tool
 
-int main(int argc, char** argv) {
+// Every argument must be UTF-8: a stand-in for a broken byte would make two
+// different names address one key or file.
+bool CheckArguments(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (hv::IsValidUtf8(argv[i])) continue;
+    hv::tool::Fail("argument " + std::to_string(i) + " (\"" + Escaped(argv[i]) + "\") is not valid UTF-8");
+    return false;
+  }
+  return true;
+}
+
+int Run(int argc, char** argv) {
   // Global option before the command: the registry store to work on.
   if (argc >= 3 && std::strcmp(argv[1], "--registry") == 0) {
-    // Every command that touches the registry then works on this store.
+    // Every command that touches the registry then works on this store;
+    // only setup may make a new one.
+    const bool setup = argc >= 4 && std::strcmp(argv[3], "setup") == 0;
     std::string error;
-    if (!hv::UseRegistryFolder(argv[2], &error)) return hv::tool::Fail(error);
+    const bool opened = setup ? hv::UseRegistryFolder(argv[2], &error) : hv::UseExistingRegistryFolder(argv[2], &error);
+    if (!opened) return hv::tool::Fail(error);
     argv[2] = argv[0];
     argv += 2;
     argc -= 2;
@@ -59,4 +83,26 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "hvtool: unknown command \"%s\"\n", argv[1]);
   Usage(stderr);
   return 2;
+}
+
+
+}  // namespace
+
+namespace hv::tool {
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "hvtool: %s\n", message.c_str());
+  return 1;
+}
+}  // namespace hv::tool
+
+int main(int argc, char** argv) {
+  if (!CheckArguments(argc, argv)) return 2;
+  // Whatever a command lets escape ends in one line, never in an abort.
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    return hv::tool::Fail(e.what());
+  } catch (...) {
+    return hv::tool::Fail("unexpected failure");
+  }
 }

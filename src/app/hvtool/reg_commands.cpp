@@ -527,7 +527,8 @@ constexpr const char* kUsage =
 void SetRegistryFolder(const std::string& folder) { RegistryFolderOption() = folder; }
 
 bool OpenRegistryOption(std::string* error) {
-  return RegistryFolderOption().empty() ? OpenDefaultRegistry(error) : UseRegistryFolder(RegistryFolderOption(), error);
+  return RegistryFolderOption().empty() ? OpenDefaultRegistry(error)
+                                        : UseExistingRegistryFolder(RegistryFolderOption(), error);
 }
 
 int Reg(const Args& given) {
@@ -556,7 +557,7 @@ int Reg(const Args& given) {
 
   std::string error;
   const bool opened = RegistryFolderOption().empty() ? OpenDefaultRegistry(&error)
-                                                     : UseRegistryFolder(RegistryFolderOption(), &error);
+                                                     : UseExistingRegistryFolder(RegistryFolderOption(), &error);
   if (!opened) return Fail("reg: " + error);
   try {
     return run(args);

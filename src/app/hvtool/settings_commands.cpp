@@ -34,15 +34,6 @@ std::optional<std::string> FromHex(const std::string& hex) {
 
 std::string ToHex(const std::string& bytes) { return HexByteText(bytes); }
 
-// An argument in the ANSI code page; none when it is no valid UTF-8 or holds
-// a character the code page lacks, as coding a stand-in "?" would give a
-// plausible but wrong result.
-std::optional<std::string> AnsiArgument(const std::string& utf8) {
-  std::string ansi = Utf8ToAnsi(utf8);
-  if (AnsiToUtf8(ansi) != utf8) return std::nullopt;
-  return ansi;
-}
-
 }  // namespace
 
 int Encode(const Args& args) {
@@ -57,9 +48,9 @@ int Encode(const Args& args) {
     text = FromHex(args[first + 1]);
     if (!text) return Fail("TEXTHEX \"" + args[first + 1] + "\" is not an even number of hexadecimal digits");
   } else {
-    key = AnsiArgument(args[first]);
+    key = Utf8ToAnsiExact(args[first]);
     if (!key) return Fail("KEY is not UTF-8 text that the code page " + AnsiCodePageName() + " can hold");
-    text = AnsiArgument(args[first + 1]);
+    text = Utf8ToAnsiExact(args[first + 1]);
     if (!text) return Fail("TEXT is not UTF-8 text that the code page " + AnsiCodePageName() + " can hold");
   }
   EncodeText(*key, *text);
