@@ -59,7 +59,8 @@ int Lang(const Args& args) {
 
   TLang lang;
   lang.ProgramDir = WithSeparator(dir ? *dir : ProgramDirectory());
-  if (dir && !std::filesystem::is_directory(*dir)) return Fail(*dir + ": no such folder");
+  if (dir && !std::filesystem::is_directory(*dir))
+    return Fail(*dir + (std::filesystem::exists(*dir) ? " is not a folder" : ": no such folder"));
 
   const int result = lang.LoadLanguage();
   if (!wanted) {
