@@ -105,6 +105,7 @@ void TFormMain::ConnectCommands() {
   on(MIListAllItems, &TFormMain::miListAllItemsToTextFileClick);
   on(miListAllItemsToHTMFile, &TFormMain::miListAllItemsToHTMFileClick);
   on(miViewdescriptionofallkeys, &TFormMain::miViewdescriptionofallkeysClick);
+  on(miViewLiveState, &TFormMain::miViewLiveStateClick);
   on(MIConvertForTranslate, &TFormMain::MIConvertfortranslateClick);
   on(MIConvertAfterTranslate, &TFormMain::MIConvertaftertranslateClick);
   on(MIChckForExisting, &TFormMain::MIChck_for_existing_parameters_in_this_Windows_version_and_markClick);

@@ -126,6 +126,8 @@ class TFormMain : public QMainWindow {
   void miListAllItemsToTextFileClick();  // MIListAllItems, a maintainer command
   void miListAllItemsToHTMFileClick();
   void miViewdescriptionofallkeysClick();
+  // "File > View live state of all entries": every entry's live value on a page.
+  void miViewLiveStateClick();
   // --- path insertion and file drop (mainform_pathinsert.cpp) ---
   void ButInsFileClick();
   void ButInsDirClick();
@@ -211,7 +213,7 @@ class TFormMain : public QMainWindow {
   QAction *MISave = nullptr, *MILoad = nullptr, *MICombine = nullptr, *MISaveAsText = nullptr,
           *MILoadFormText = nullptr, *MICombineFromText = nullptr, *MIListAllItems = nullptr,
           *MIConvertForTranslate = nullptr, *MIConvertAfterTranslate = nullptr, *MIChckForExisting = nullptr,
-          *miListAllItemsToHTMFile = nullptr, *miViewdescriptionofallkeys = nullptr, *MIExit = nullptr;
+          *miListAllItemsToHTMFile = nullptr, *miViewdescriptionofallkeys = nullptr, *miViewLiveState = nullptr, *MIExit = nullptr;
   QAction *MenuItemAdd = nullptr, *MenuItemAddsubitem = nullptr, *MenuItemCh = nullptr, *MenuItemDel = nullptr,
           *MISavetree = nullptr, *MISavetreeastext = nullptr, *MISortalphabetically = nullptr;
   QAction *miAddMainItem = nullptr, *miAddSubItem = nullptr, *miChange = nullptr, *miDelete = nullptr,

@@ -72,6 +72,7 @@ void TFormMain::ApplyInterfaceTexts() {
   caption(MIAbout, I(53));
   caption(MIHelpTopic, I(55));
   caption(miViewdescriptionofallkeys, I(25));
+  caption(miViewLiveState, I(96));
   miLanguages1->setTitle(I(94));
   hintA(SBLoad, I(81));
   hintA(SBSave, I(82));

@@ -201,6 +201,8 @@ void TFormMain::CreateMenus() {
   miViewdescriptionofallkeys = NewAction("miViewdescriptionofallkeys", "&View descriptions of all keys");
   MIFile->addAction(miListAllItemsToHTMFile);
   MIFile->addAction(miViewdescriptionofallkeys);
+  miViewLiveState = NewAction("miViewLiveState", "View &live state of all entries");
+  MIFile->addAction(miViewLiveState);
   MIFile->addSeparator();
   MIExit = NewAction("MIExit", "&Exit");
   MIFile->addAction(MIExit);
