@@ -28,6 +28,10 @@ bool OpenRegistryOption(std::string* error);
 // each node as JSON (inspect_commands.cpp).
 int Inspect(const Args& args);
 
+// hvtool admx FOLDER_OR_ADMX... [--lang en-US] OUT: Group Policy templates
+// as a data file, with a summary of what was imported (admx_commands.cpp).
+int Admx(const Args& args);
+
 // "hvtool: <message>" on stderr; returns 1.
 int Fail(const std::string& message);
 
