@@ -332,14 +332,14 @@ TImportResult ImportPolicyTemplates(const std::vector<std::string>& inputs, cons
   for (const std::string& file : files) {
     auto t = std::make_unique<TTemplate>();
     t->shortName = BaseName(file);
+    if (!t->admxSource.Load(file, file, &result.error)) return Fail(tree, result);
     const std::string adml = FindAdmlFile(file, options.language);
     if (adml.empty()) {
       result.error = file + ": no " + options.language + "/" + std::filesystem::path(file).stem().string() +
                      ".adml beside it (the template's texts in that language)";
       return Fail(tree, result);
     }
-    if (!t->admxSource.Load(file, file, &result.error) || !t->admlSource.Load(adml, adml, &result.error) ||
-        !ReadTemplate(*t, &result.error))
+    if (!t->admlSource.Load(adml, adml, &result.error) || !ReadTemplate(*t, &result.error))
       return Fail(tree, result);
     importer.Add(std::move(t));
   }

@@ -37,7 +37,10 @@ std::string CaptionText(std::string_view utf8) {
 
 std::string CutWithEllipsis(std::string text, std::size_t capacity) {
   if (text.size() <= capacity) return text;
-  text.resize(capacity >= 3 ? capacity - 3 : 0);
+  const std::size_t keep = capacity >= 3 ? capacity - 3 : 0;
+  // End at a word's end where one is near, so that no word is left half.
+  const std::size_t blank = text.rfind(' ', keep);
+  text.resize(blank != std::string::npos && blank + 20 >= keep && text[keep] != ' ' ? blank : keep);
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text + std::string("...").substr(0, capacity);
 }
