@@ -126,6 +126,8 @@ class TFormMain : public QMainWindow {
   void miListAllItemsToTextFileClick();  // MIListAllItems, a maintainer command
   void miListAllItemsToHTMFileClick();
   void miViewdescriptionofallkeysClick();
+  // --- policy templates (mainform_policy.cpp) ---
+  void miImportPolicyTemplatesClick();
   // --- path insertion and file drop (mainform_pathinsert.cpp) ---
   void ButInsFileClick();
   void ButInsDirClick();
@@ -219,6 +221,7 @@ class TFormMain : public QMainWindow {
   QAction *MIModify = nullptr, *MIDeletesubkey = nullptr, *MIDeletekeyparameter = nullptr, *MIFindPar = nullptr,
           *MIFindKey = nullptr, *MIFindTheme = nullptr, *miInsertfilepathandname = nullptr,
           *miInsertdirectorypath = nullptr;
+  QAction* miImportPolicyTemplates = nullptr;
   QAction *miRunRegedit = nullptr, *MIConfiguration = nullptr, *MIHelpTopic = nullptr, *MIAbout = nullptr;
   // Toolbar buttons.
   QAction *SBLoad = nullptr, *SBSave = nullptr, *SBModify = nullptr, *SBDelPar = nullptr, *SBDelKey = nullptr,

@@ -87,6 +87,7 @@ void TFormMain::ApplyInterfaceTexts() {
   hintA(SBExit, I(92));
   miTools->setTitle(I(10));
   caption(miRunRegedit, I(22));
+  caption(miImportPolicyTemplates, I(96));
   hintA(SBRunRegedit, I(23));
   caption(miListAllItemsToHTMFile, I(20));
   LSys->setText(I(93) + ":");
