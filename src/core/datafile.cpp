@@ -91,6 +91,15 @@ void PlaceReadRecord(TDataTree& tree, std::unique_ptr<TRegItem> item) {
   if (!tree.FindChildByCaption(nullptr, theme)) tree.AppendNode(nullptr, theme, std::move(item));
 }
 
+void CombineTree(TDataTree& tree, const TDataTree& from) {
+  {
+    TUnsortedScope unsorted(tree);
+    for (const TTreeNode* n = from.First(); n; n = from.NextInPreOrder(n))
+      if (n->Item()) PlaceReadRecord(tree, std::make_unique<TRegItem>(*n->Item()));
+  }
+  tree.Modified = true;
+}
+
 TFileResult LoadDataFile(TDataTree& tree, bool combine, const std::string& fileName, TBusyNotice* busy) {
   TBusyScope splash(busy, kMsgLoadingSplash);
   TFileResult result;

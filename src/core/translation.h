@@ -39,7 +39,7 @@ struct TTranslationResult {
 };
 
 // Pack message: the translation file does not fit its source.
-inline constexpr int kMsgTranslationMismatch = 60;
+inline constexpr int kMsgTranslationMismatch = 68;
 // The warning after a merge whose line counts do not match: the pack's text,
 // then the translated lines found and needed ("... 17 / 21").
 std::string TranslationMismatchText(const TTranslationResult& result, const std::string& message);

@@ -14,16 +14,16 @@
 namespace hv {
 
 // Pack messages of the page.
-inline constexpr int kMsgLiveTitle = 61;
-inline constexpr int kMsgLiveEntries = 62;
-inline constexpr int kMsgLiveValueSet = 63;
-inline constexpr int kMsgLiveKeyOnly = 64;
-inline constexpr int kMsgLiveNeither = 65;
-inline constexpr int kMsgLiveLocation = 66;
-inline constexpr int kMsgLiveComment = 67;
-inline constexpr int kMsgLiveStatus = 68;
-inline constexpr int kMsgLiveType = 69;
-inline constexpr int kMsgLiveValue = 70;
+inline constexpr int kMsgLiveTitle = 69;
+inline constexpr int kMsgLiveEntries = 70;
+inline constexpr int kMsgLiveValueSet = 71;
+inline constexpr int kMsgLiveKeyOnly = 72;
+inline constexpr int kMsgLiveNeither = 73;
+inline constexpr int kMsgLiveLocation = 74;
+inline constexpr int kMsgLiveComment = 75;
+inline constexpr int kMsgLiveStatus = 76;
+inline constexpr int kMsgLiveType = 77;
+inline constexpr int kMsgLiveValue = 78;
 
 enum class TLiveState { ValueSet, KeyOnly, Neither };
 

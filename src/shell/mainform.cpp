@@ -128,6 +128,7 @@ void TFormMain::ConnectCommands() {
   for (QAction* a : {MIFindTheme, MIFindKey, MIFindPar, SBFindTheme, SBFindKey, SBFindPar})
     connect(a, &QAction::triggered, this, [this, a] { MIFindClick(a); });
   for (QAction* a : {miRunRegedit, SBRunRegedit}) on(a, &TFormMain::miRunRegeditClick);
+  on(miImportPolicyTemplates, &TFormMain::miImportPolicyTemplatesClick);
 
   // Options and help
   for (QAction* a : {MIConfiguration, SBConfiguration}) on(a, &TFormMain::MIConfigurationClick);

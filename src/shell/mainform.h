@@ -128,6 +128,8 @@ class TFormMain : public QMainWindow {
   void miViewdescriptionofallkeysClick();
   // "File > View live state of all entries": every entry's live value on a page.
   void miViewLiveStateClick();
+  // --- policy templates (mainform_policy.cpp) ---
+  void miImportPolicyTemplatesClick();
   // --- path insertion and file drop (mainform_pathinsert.cpp) ---
   void ButInsFileClick();
   void ButInsDirClick();
@@ -221,6 +223,7 @@ class TFormMain : public QMainWindow {
   QAction *MIModify = nullptr, *MIDeletesubkey = nullptr, *MIDeletekeyparameter = nullptr, *MIFindPar = nullptr,
           *MIFindKey = nullptr, *MIFindTheme = nullptr, *miInsertfilepathandname = nullptr,
           *miInsertdirectorypath = nullptr;
+  QAction* miImportPolicyTemplates = nullptr;
   QAction *miRunRegedit = nullptr, *MIConfiguration = nullptr, *MIHelpTopic = nullptr, *MIAbout = nullptr;
   // Toolbar buttons.
   QAction *SBLoad = nullptr, *SBSave = nullptr, *SBModify = nullptr, *SBDelPar = nullptr, *SBDelKey = nullptr,

@@ -72,7 +72,7 @@ void TFormMain::ApplyInterfaceTexts() {
   caption(MIAbout, I(53));
   caption(MIHelpTopic, I(55));
   caption(miViewdescriptionofallkeys, I(25));
-  caption(miViewLiveState, I(96));
+  caption(miViewLiveState, I(98));
   miLanguages1->setTitle(I(94));
   hintA(SBLoad, I(81));
   hintA(SBSave, I(82));
@@ -88,6 +88,7 @@ void TFormMain::ApplyInterfaceTexts() {
   hintA(SBExit, I(92));
   miTools->setTitle(I(10));
   caption(miRunRegedit, I(22));
+  caption(miImportPolicyTemplates, I(96));
   hintA(SBRunRegedit, I(23));
   caption(miListAllItemsToHTMFile, I(20));
   LSys->setText(I(93) + ":");

@@ -256,6 +256,8 @@ void TFormMain::CreateMenus() {
   miTools->setObjectName("miTools");
   miRunRegedit = NewAction("miRunRegedit", "Run &regedit.exe");
   miTools->addAction(miRunRegedit);
+  miImportPolicyTemplates = NewAction("miImportPolicyTemplates", "Import &policy templates...");
+  miTools->addAction(miImportPolicyTemplates);
 
   // &Options, with "Languages" after "&Configuration...".
   MIOption = menuBar()->addMenu("&Options");

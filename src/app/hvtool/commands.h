@@ -36,6 +36,9 @@ int Translate(const Args& args);
 int Mark(const Args& args);
 int Find(const Args& args);
 int Report(const Args& args);
+// hvtool admx FOLDER_OR_ADMX... [--lang en-US] OUT: Group Policy templates
+// as a data file, with a summary of what was imported (admx_commands.cpp).
+int Admx(const Args& args);
 
 // "hvtool: <message>" on stderr; returns 1.
 int Fail(const std::string& message);
