@@ -514,12 +514,11 @@ TEST(DefaultCatalogue, LoadsWithEveryEntryComplete) {
     EXPECT_NE(r.Key.str().back(), '\\');
     EXPECT_GE(r.Kind, 1);
     EXPECT_LE(r.Kind, 3);
-    EXPECT_NE(r.Systems, 0);
-    EXPECT_EQ(r.Systems & ~0x0F, 0);
+    EXPECT_EQ(r.Systems & ~0x0F, 0);  // Wine's own entries apply to none (wine_catalogue_test)
     EXPECT_GE(r.Comment().size(), 60u);
     EXPECT_EQ(n->ChildCount(), 0u);
   }
-  EXPECT_GE(entries, 60u);
+  EXPECT_GE(entries, 150u);
 }
 
 TEST(DefaultCatalogue, KeyListHoldsTheKeysTheCatalogueUses) {
