@@ -9,13 +9,15 @@
 //   scale    100,000-record load ÷ 10,000-record load of the same shape
 //            (10 is linear)
 //   tree_MiB heap the loaded tree holds
+// Ratios are of the thread's CPU time, so that other work on a shared
+// machine does not move them; the files are read from the page cache.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <ctime>
 #include <malloc.h>
 #include <map>
 #include <string>
@@ -31,7 +33,6 @@ namespace {
 
 using hv::TDataTree;
 using hv::TRegItem;
-using Clock = std::chrono::steady_clock;
 
 std::unique_ptr<TRegItem> MakeEntry(const std::string& theme, const std::string& path) {
   auto item = std::make_unique<TRegItem>();
@@ -86,10 +87,16 @@ std::string FixtureFile(int n, bool flat, bool text = false) {
   return name;
 }
 
+double CpuNow() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 double Seconds(const std::function<void()>& run) {
-  const auto start = Clock::now();
+  const double start = CpuNow();
   run();
-  return std::chrono::duration<double>(Clock::now() - start).count();
+  return CpuNow() - start;
 }
 
 // The median of a few runs: the machine may be busy with other work.

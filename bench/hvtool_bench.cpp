@@ -2,8 +2,9 @@
 // one flat level), each against `cat` of the same file into /dev/null:
 //   load  hvtool convert of a one-node subtree: load, a tiny write, exit
 //   dump  hvtool dump into /dev/null
-// Counters: cat_x (process time ÷ cat's) and peak_MiB (the process's peak
-// resident memory).
+// Counters: cat_x (the process's CPU time, user and system, ÷ cat's; CPU
+// time, so that other work on a shared machine does not move it) and
+// peak_MiB (the process's peak resident memory).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -13,7 +14,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -25,8 +25,6 @@
 extern char** environ;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 struct TRun {
   double seconds = 0;
@@ -41,7 +39,6 @@ TRun Spawn(const std::vector<std::string>& argv) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  const auto start = Clock::now();
   pid_t pid = 0;
   if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) std::abort();
   posix_spawn_file_actions_destroy(&actions);
@@ -49,7 +46,8 @@ TRun Spawn(const std::vector<std::string>& argv) {
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
   TRun run;
-  run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+  run.seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
   return run;
 }
