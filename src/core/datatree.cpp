@@ -114,7 +114,7 @@ void TTreeNode::IndexChild(TTreeNode* child) {
 }
 
 void TTreeNode::RenumberChildren(std::size_t from) {
-  for (std::size_t i = from; i < children_.size(); ++i) children_[i]->index_ = i;
+  for (std::size_t i = from; i < children_.size(); ++i) children_[i]->index_ = static_cast<uint32_t>(i);
 }
 
 // ---------------------------------------------------------------- TDataTree
@@ -229,7 +229,7 @@ TTreeNode* TDataTree::AppendNode(TTreeNode* parent, std::string_view caption, st
   node->caption_ = std::string(caption);
   node->item_ = std::move(item);
   node->parent_ = container;
-  node->index_ = container->children_.size();
+  node->index_ = static_cast<uint32_t>(container->children_.size());
   TTreeNode* raw = node.get();
   TDataTreeObserver* observer = Told();
   if (observer) observer->BeginInsert(parent, container->children_.size());
@@ -294,7 +294,7 @@ void TDataTree::MoveItem(TTreeNode* node, TTreeNode* target) {
   TLayoutScope layout(*this);
   std::unique_ptr<TTreeNode> owned = Detach(node);
   owned->parent_ = target;
-  owned->index_ = target->children_.size();
+  owned->index_ = static_cast<uint32_t>(target->children_.size());
   target->children_.push_back(std::move(owned));
   target->IndexChild(node);
   if (node->item_) {

@@ -51,11 +51,11 @@ class TTreeNode {
   std::string caption_;
   std::unique_ptr<TRegItem> item_;
   TTreeNode* parent_ = nullptr;  // the hidden root for a top-level node
-  std::size_t index_ = 0;
   std::vector<std::unique_ptr<TTreeNode>> children_;
   // First child of each caption, only on a level too large to walk; built
   // with the level's size at the first look-up after a reorder.
   std::unique_ptr<TCaptionIndex> captions_;
+  uint32_t index_ = 0;  // 32 bits keep a node small; no level comes near 2^32
   bool isRoot_ = false;
 };
 

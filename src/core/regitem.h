@@ -56,12 +56,15 @@ class TRegItemText {
 
  private:
   friend struct TRegItem;
-  TRegItemText(TRegItem* owner, uint8_t slot) : owner_(owner), slot_(slot) {}
-  TRegItem* owner_;
-  uint8_t slot_;  // the field's place in file order
+  // The owner and the field's place in file order in one word: a record is
+  // aligned to 16 bytes, which leaves the low four bits of its address free.
+  TRegItemText(TRegItem* owner, uint8_t slot) : owner_(reinterpret_cast<std::uintptr_t>(owner) | slot) {}
+  TRegItem* Owner() const { return reinterpret_cast<TRegItem*>(owner_ & ~std::uintptr_t{15}); }
+  std::size_t Slot() const { return owner_ & 15; }
+  std::uintptr_t owner_;
 };
 
-struct TRegItem {
+struct alignas(16) TRegItem {
   static constexpr std::size_t kImageSize = 1582;
   static constexpr std::size_t kCommentPieces = 4;
   static constexpr std::size_t kCommentPieceSize = 254;
@@ -90,6 +93,7 @@ struct TRegItem {
   TRegItemText<254> Comment2{this, 7};
   TRegItemText<254> Comment3{this, 8};
   TRegItemText<254> Comment4{this, 9};
+  static_assert(kTextCount <= 16);
 
   // Systems * 256 + Kind.
   uint16_t TypeWord() const { return static_cast<uint16_t>(Systems << 8 | Kind); }
@@ -128,17 +132,17 @@ struct TRegItem {
 
 template <std::size_t Capacity>
 void TRegItemText<Capacity>::assign(std::string_view text) {
-  owner_->SetText(slot_, text.substr(0, Capacity));
+  Owner()->SetText(Slot(), text.substr(0, Capacity));
 }
 
 template <std::size_t Capacity>
 std::string_view TRegItemText<Capacity>::view() const {
-  return owner_->Text(slot_);
+  return Owner()->Text(Slot());
 }
 
 template <std::size_t Capacity>
 std::size_t TRegItemText<Capacity>::size() const {
-  return owner_->lengths_[slot_];
+  return Owner()->lengths_[Slot()];
 }
 
 using TRegItemImage = std::array<uint8_t, TRegItem::kImageSize>;
