@@ -12,7 +12,9 @@
 #include "registry/ntregistry.h"
 #include "registry/regedit_open.h"
 #include "registry/regfile_import.h"
-#include "registry/regfile_writer.h"
+#include "platform/codepage.h"
+#include "platform/hive/hivetext.h"
+#include "registry/regfile_export.h"
 #include "support/temp_dir.h"
 #include "support/run_program.h"
 
@@ -61,6 +63,14 @@ class WineInterop : public ::testing::Test {
   test::RunResult Hvtool(std::vector<std::string> args) {
     args.insert(args.begin(), {"--registry", Prefix(), "reg"});
     return test::RunProgram(std::string(HV_BIN_DIR) + "/hvtool", args);
+  }
+
+  // A key's subtree as version 5 text (UTF-8 here), to compare two registries.
+  static std::string Export(RegistryBackend& registry, std::u16string_view path, RegHandle root = kHKEY_CURRENT_USER) {
+    TRegExport exported;
+    std::string why;
+    EXPECT_TRUE(ExportRegTree(registry, root, path, TRegFileFormat::Version5, 0, &exported, &why)) << why;
+    return Utf16ToUtf8(exported.body);
   }
 
   std::shared_ptr<THiveStore> OpenPrefix() {
@@ -120,19 +130,16 @@ TEST_F(WineInterop, Regedit4FileImportsAsWineRegeditImportsIt) {
   TRegFile parsed;
   TRegFileError fault;
   ASSERT_TRUE(ReadRegFile(file, &parsed, &fault)) << fault.Text();
-  TNTRegistry reg(ours);
-  ASSERT_TRUE(ApplyRegFile(parsed, file, reg, &fault)) << fault.Text();
+  ASSERT_TRUE(ApplyRegFile(parsed, file, *ours, &fault)) << fault.Text();
 
   // Wine's, into the prefix.
   const test::RunResult r = Wine({"regedit", "/S", WinePath(file)});
   ASSERT_EQ(r.status, 0) << r.out << r.err;
 
-  std::string ourText, wineText;
-  ASSERT_TRUE(ExportRegKeyText(*ours, kHKEY_CURRENT_USER, "Software\\HvInterop", &ourText, &error)) << error;
   std::shared_ptr<THiveStore> prefix = OpenPrefix();
   ASSERT_TRUE(prefix);
-  ASSERT_TRUE(ExportRegKeyText(*prefix, kHKEY_CURRENT_USER, "Software\\HvInterop", &wineText, &error)) << error;
-  EXPECT_EQ(wineText, ourText);
+  const std::string ourText = Export(*ours, u"Software\\HvInterop");
+  EXPECT_EQ(Export(*prefix, u"Software\\HvInterop"), ourText);
   EXPECT_NE(ourText.find("\"deep\"=dword:FFFFFFFF"), std::string::npos) << ourText;
   EXPECT_EQ(ourText.find("Doomed"), std::string::npos) << ourText;
 }
@@ -194,10 +201,11 @@ TEST_F(WineInterop, ValuesAddedByHvtoolAreReadByWine) {
   for (const TypedValue& v : EveryType()) {
     bool found = false;
     for (const TRegFileOp& op : parsed.ops) {
-      if (op.kind != TRegFileOp::Kind::SetValue || op.name != v.name) continue;
+      if (op.kind != TRegFileOp::Kind::SetValue || Utf16ToUtf8(op.name) != v.name) continue;
       found = true;
       EXPECT_EQ(op.type, v.type) << v.name;
-      EXPECT_EQ(op.data, v.data) << v.name;
+      const bool text = v.type == kREG_SZ || v.type == kREG_EXPAND_SZ || v.type == kREG_MULTI_SZ;
+      EXPECT_EQ(op.data, text ? hive::Utf16ToBytes(AnsiToUtf16(v.data)) : v.data) << v.name;
     }
     EXPECT_TRUE(found) << v.name;
   }
