@@ -182,7 +182,7 @@ TEST_F(ApplyCommandsTest, AFieldThatCannotBeWrittenIsRecordedButNotWritten) {
 
 TEST_F(ApplyCommandsTest, AChangeTheRegistryWouldRefuseIsRefusedBeforeAnythingIsRecorded) {
   ASSERT_EQ(store()->SetKeyReadOnly(kHKEY_CURRENT_USER, "Software\\App", true), kERROR_SUCCESS);
-  const std::string reason = "HKEY_CURRENT_USER\\Software\\App is read-only";
+  const std::string reason = " is read-only (listed in ";
   commands_->Modify(At("Name"), "12", rvkString, false);
   dialogs_.answers = {TMsgResult::Yes};
   commands_->Modify(At("Par", "Software\\App\\Below"), "x", rvkString, false);  // not even asked
