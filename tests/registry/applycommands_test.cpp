@@ -11,6 +11,7 @@
 #include "registry/rootkeys.h"
 #include "support/forwarding_backend.h"
 #include "support/scripted_dialogs.h"
+#include "undo_cases.h"
 #include "undo_fixture.h"
 
 namespace hv {
@@ -345,6 +346,21 @@ TEST_F(ApplyCommandsTest, ASubtreeThatCannotBeRecordedIsNotDeleted) {
   EXPECT_TRUE(KeyExists("Software\\App"));
   EXPECT_NE(dialogs_.LastText().find("code page"), std::string::npos) << dialogs_.LastText();
   EXPECT_FALSE(std::filesystem::exists(Backup()));
+}
+
+TEST_F(ApplyCommandsTest, EveryUndoCaseIsUndoneByImportingTheBackup) {
+  test::PrepareUndoCases(*store());
+  const std::string before = test::WholeRegistry(Folder());
+  test::RunUndoCases(*commands_, dialogs_);
+  EXPECT_NE(test::WholeRegistry(Folder()), before);
+  const std::string backup = ReadFile(Backup());
+  // Key lines name the keys that changed, in normal form.
+  EXPECT_NE(backup.find("[HKEY_CURRENT_USER\\Software\\HvUndo\\Dbl]\r\n\"v\"=\"d\""), std::string::npos) << backup;
+  EXPECT_NE(backup.find("[-HKEY_CURRENT_USER\\Software\\HvUndo\\NewA]"), std::string::npos) << backup;
+  EXPECT_NE(backup.find("[-HKEY_CURRENT_USER\\Software\\HvUndo\\NewDbl]"), std::string::npos) << backup;
+  EXPECT_EQ(backup.find("\\\\HvUndo"), std::string::npos) << backup;
+  ImportBackup();
+  EXPECT_EQ(test::WholeRegistry(Folder()), before);
 }
 
 TEST_F(ApplyCommandsTest, DeleteSubkeyNeverNamesTheRootKey) {
