@@ -360,7 +360,7 @@ TEST_F(ApplyCommandsTest, EveryUndoCaseIsUndoneByImportingTheBackup) {
   EXPECT_NE(backup.find("[-HKEY_CURRENT_USER\\Software\\HvUndo\\NewDbl]"), std::string::npos) << backup;
   EXPECT_EQ(backup.find("\\\\HvUndo"), std::string::npos) << backup;
   ImportBackup();
-  EXPECT_EQ(test::WholeRegistry(Folder()), before);
+  EXPECT_EQ(test::DumpDifference(before, test::WholeRegistry(Folder())), "");
 }
 
 TEST_F(ApplyCommandsTest, DeleteSubkeyNeverNamesTheRootKey) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -136,7 +137,8 @@ inline void DumpKey(const hive::THiveKey& key, const std::string& path, std::str
     return hex(bytes);
   };
   *out += "[" + path + (key.IsLink() ? "] link\n" : "]\n");
-  for (const hive::THiveValue& v : key.Values()) *out += utf16(v.name) + "=" + std::to_string(v.type) + ":" + hex(v.data) + "\n";
+  for (const hive::THiveValue& v : key.Values())
+    *out += "[" + path + "] " + utf16(v.name) + "=" + std::to_string(v.type) + ":" + hex(v.data) + "\n";
   for (const auto& sub : key.Subkeys()) DumpKey(*sub, path + "\\" + utf16(sub->Name()), out);
 }
 
@@ -151,6 +153,45 @@ inline std::string WholeRegistry(const std::string& folder) {
     EXPECT_TRUE(hive::ParseHive(text, &doc, &error)) << name << ":" << error.line << ": " << error.message;
     if (doc.root) DumpKey(*doc.root, name, &out);
   }
+  return out;
+}
+
+// The lines of a dump, with the values named in `ignored` left out (a value
+// is named by its line up to "=").
+inline std::set<std::string> DumpLines(const std::string& dump, const std::set<std::string>& ignored = {}) {
+  std::set<std::string> lines;
+  std::size_t start = 0;
+  while (start < dump.size()) {
+    std::size_t end = dump.find('\n', start);
+    if (end == std::string::npos) end = dump.size();
+    std::string line = dump.substr(start, end - start);
+    if (!ignored.count(line.substr(0, line.find('=')))) lines.insert(std::move(line));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The values that differ between two dumps, by name.
+inline std::set<std::string> ChangedValues(const std::string& a, const std::string& b) {
+  const std::set<std::string> x = DumpLines(a), y = DumpLines(b);
+  std::set<std::string> changed;
+  for (const std::string& line : x)
+    if (!y.count(line)) changed.insert(line.substr(0, line.find('=')));
+  for (const std::string& line : y)
+    if (!x.count(line)) changed.insert(line.substr(0, line.find('=')));
+  return changed;
+}
+
+// Empty when the dumps agree (but for `ignored`); else the first lines that differ.
+inline std::string DumpDifference(const std::string& expected, const std::string& actual,
+                                  const std::set<std::string>& ignored = {}) {
+  const std::set<std::string> x = DumpLines(expected, ignored), y = DumpLines(actual, ignored);
+  std::string out;
+  int shown = 0;
+  for (const std::string& line : x)
+    if (!y.count(line) && shown++ < 20) out += "- " + line + "\n";
+  for (const std::string& line : y)
+    if (!x.count(line) && shown++ < 40) out += "+ " + line + "\n";
   return out;
 }
 
