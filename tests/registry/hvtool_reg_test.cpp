@@ -246,6 +246,26 @@ TEST_F(HvtoolReg, ImportWarnsOfSkippedLinesAndAppliesJoinedFiles) {
   EXPECT_EQ(Stored("Software\\Two", "b").first, kREG_SZ);
 }
 
+TEST_F(HvtoolReg, ADanglingSymbolicLinkIsSkippedWithAWarning) {
+  Ok({"add", "HKCU\\Software\\Init", "/f"});
+  std::ofstream(Folder() + "/system.reg", std::ios::binary | std::ios::trunc)
+      << "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n#arch=win64\n"
+         "\n[Software\\\\HvLink\\\\Dangling] 1\n#link\n\"SymbolicLinkValue\"=hex(6):5c,00,52,00,65,00,67,00,69,00,73,00,74,"
+         "00,72,00,79,00,5c,00,4d,00,61,00,63,00,68,00,69,00,6e,00,65,00,5c,00,4e,00,6f,00\n"
+         "\n[Software\\\\HvLink\\\\Real] 1\n\"v\"=\"1\"\n";
+  const std::string file = dir_.File("links.reg");
+  const test::RunResult r = Reg({"export", "HKLM\\Software\\HvLink", file, "/regedit4"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("warning: HKEY_LOCAL_MACHINE\\Software\\HvLink\\Dangling skipped: "), std::string::npos) << r.err;
+  EXPECT_EQ(test::ReadWholeFile(file),
+            "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\HvLink]\r\n\r\n"
+            "[HKEY_LOCAL_MACHINE\\Software\\HvLink\\Real]\r\n\"v\"=\"1\"\r\n\r\n");
+  const test::RunResult q = Reg({"query", "HKLM\\Software\\HvLink", "/s"});
+  EXPECT_EQ(q.status, 0) << q.err;
+  EXPECT_NE(q.err.find("HKEY_LOCAL_MACHINE\\Software\\HvLink\\Dangling skipped"), std::string::npos) << q.err;
+  EXPECT_NE(q.out.find("HvLink\\Real\n    v    REG_SZ    1\n"), std::string::npos) << q.out;
+}
+
 TEST_F(HvtoolReg, RegistryOptionAfterRegAndADamagedStore) {
   const test::RunResult r = test::RunProgram(std::string(HV_BIN_DIR) + "/hvtool",
                                              {"reg", "--registry", Folder(), "add", "HKCU\\Software\\After", "/f"});
