@@ -171,11 +171,13 @@ void TApplyCommands::DeleteSubkey(const TEntryLocation& at) {
   const RegHandle root = RootKeyFromName(at.RootKey);
   const std::u16string path = KeyBelowRoot(at.Key);
   RegHandle key = 0;
+  const bool exists = registry.OpenKeyW(root, path, kKEY_READ, &key) == kERROR_SUCCESS;
+  if (exists) registry.CloseKey(key);
   std::string error;
-  if (registry.OpenKeyW(root, path, kKEY_READ, &key) != kERROR_SUCCESS) {
+  if (!exists) {
     Error(Msg(kMsgDeleteKeyFailed));
-  } else if (registry.CloseKey(key); !(error = ChangeRefused(root, at.Key)).empty()) {
-    Error(at.RootKey + at.Key + ": " + error);
+  } else if (const std::string refused = ChangeRefused(root, at.Key); !refused.empty()) {
+    Error(at.RootKey + at.Key + ": " + refused);
   } else if (!RecordSubtree(BackupPath(), registry, RootKeyName(root), at.Key, &error)) {
     Error(error);  // no record: nothing is deleted
   } else {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "core/textrules.h"
@@ -102,7 +103,9 @@ std::string UndoRecordText(std::string_view keyLine, std::string_view valueLine,
 
 namespace {
 
-bool PrependRecordText(const std::string& fileName, const std::string& record, std::string* error) {
+// record gives the new record's text, knowing whether the file exists.
+bool PrependRecordText(const std::string& fileName, const std::function<std::string(bool)>& record,
+                       std::string* error) {
   std::string old;
   bool exists = false;
   if (!ReadWholeFile(fileName, &old, &exists, error)) return false;
@@ -116,7 +119,7 @@ bool PrependRecordText(const std::string& fileName, const std::string& record, s
     }
     std::fclose(probe);
   }
-  std::string text = record;
+  std::string text = record(exists);
   if (exists) text += LinesAfterHeader(old);
 
   TSafeFileWriter writer;
@@ -133,19 +136,14 @@ std::string ValueLabel(std::string_view name) { return name.empty() ? "@" : "\""
 
 bool PrependUndoRecord(const std::string& fileName, std::string_view keyLine, std::string_view valueLine,
                        std::string* error) {
-  bool exists = false;
-  {
-    std::string ignored, why;
-    int errorNumber = 0;
-    exists = ReadPlainFile(fileName, kRegFileLimit, &ignored, &why, &errorNumber) || errorNumber != ENOENT;
-  }
-  return PrependRecordText(fileName, UndoRecordText(keyLine, valueLine, exists), error);
+  return PrependRecordText(
+      fileName, [&](bool exists) { return UndoRecordText(keyLine, valueLine, exists); }, error);
 }
 
 bool PrependUndoLines(const std::string& fileName, std::string_view lines, std::string* error) {
   std::string record;
   record.append(kRegedit4Header).append(kRegLineEnd).append(kRegLineEnd).append(lines);
-  return PrependRecordText(fileName, record, error);
+  return PrependRecordText(fileName, [&](bool) { return record; }, error);
 }
 
 bool WriteUndoRecord(const std::string& fileName, std::string_view rootName, std::string_view keyPath,

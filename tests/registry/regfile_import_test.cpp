@@ -236,6 +236,22 @@ TEST_F(RegFileImport, ExportThenImportRestoresEveryValue) {
   EXPECT_EQ(ExportText(*other, u"Software\\Trip"), first);
 }
 
+TEST_F(RegFileImport, AnExportLargerThanItsLimitIsRefused) {
+  {
+    TNTRegistry reg(store());
+    ASSERT_TRUE(reg.OpenKey("Software\\Large", true));
+    reg.WriteString("v", std::string(5000, 'x'));
+  }
+  TRegExport exported;
+  std::string why;
+  EXPECT_FALSE(ExportRegTree(*store(), kHKEY_CURRENT_USER, u"Software\\Large", TRegFileFormat::Regedit4, 4096,
+                             &exported, &why));
+  EXPECT_NE(why.find("too large"), std::string::npos) << why;
+  EXPECT_TRUE(ExportRegTree(*store(), kHKEY_CURRENT_USER, u"Software\\Large", TRegFileFormat::Regedit4, 8192,
+                            &exported, &why))
+      << why;
+}
+
 TEST_F(RegFileImport, ExportRefusesWhatItsFormCannotCarry) {
   {
     TNTRegistry reg(store());
