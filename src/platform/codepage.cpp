@@ -195,6 +195,40 @@ std::optional<std::string> Utf8ToAnsiExact(std::string_view utf8) {
   return ansi;
 }
 
+bool Utf16ToAnsiExact(std::u16string_view text, std::string* ansi) {
+  // The way back shows whatever was substituted on the way there.
+  std::string out = Utf16ToAnsi(text);
+  if (AnsiToUtf16(out) != text) return false;
+  *ansi = std::move(out);
+  return true;
+}
+
+bool Utf8ToUtf16(std::string_view utf8, std::u16string* text) {
+  text->clear();
+  if (utf8.empty()) return true;
+  std::u16string wide(utf8.size() + 1, u'\0');
+  UErrorCode err = U_ZERO_ERROR;
+  int32_t n = 0;
+  u_strFromUTF8(reinterpret_cast<UChar*>(wide.data()), static_cast<int32_t>(wide.size()), &n, utf8.data(),
+                static_cast<int32_t>(utf8.size()), &err);
+  if (U_FAILURE(err)) return false;
+  wide.resize(static_cast<size_t>(n));
+  *text = std::move(wide);
+  return true;
+}
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+  if (text.empty()) return {};
+  std::string out(text.size() * 3 + 1, '\0');
+  UErrorCode err = U_ZERO_ERROR;
+  int32_t n = 0;
+  u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &n, reinterpret_cast<const UChar*>(text.data()),
+                     static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &err);
+  if (U_FAILURE(err)) return {};
+  out.resize(static_cast<size_t>(n));
+  return out;
+}
+
 namespace {
 
 // The upper case of one byte of a single-byte code page: the byte itself

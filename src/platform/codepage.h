@@ -27,6 +27,7 @@ bool IsValidUtf8(std::string_view utf8);
 // The ANSI form of utf8 without substitution: none when utf8 is not valid
 // UTF-8 or holds a character the code page cannot hold.
 std::optional<std::string> Utf8ToAnsiExact(std::string_view utf8);
+
 // AnsiToUtf8 for many texts in a row (a whole catalogue), with the code page
 // taken once, when it is made. A single-byte code page converts through a
 // table of its 256 characters, each converted once as AnsiToUtf8 does it.
@@ -43,6 +44,13 @@ class TAnsiToUtf8 {
   bool asciiItself_ = false;  // bytes 1..127 are their ASCII characters
   std::array<std::string, 256> bytes_;
 };
+
+// Conversions that never substitute: false when the code page cannot hold
+// a character of the text (or the UTF-8 is invalid).
+bool Utf16ToAnsiExact(std::u16string_view text, std::string* ansi);
+bool Utf8ToUtf16(std::string_view utf8, std::u16string* text);
+// Unpaired surrogates become U+FFFD: this is for showing text only.
+std::string Utf16ToUtf8(std::u16string_view text);
 
 // The locale-aware upper case of an ANSI text, as the Windows CharUpperA
 // gives it: each character is upper-cased on its own when the result is one

@@ -3,11 +3,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
+#include "core/textrules.h"
+#include "platform/codepage.h"
 #include "platform/plainfile.h"
 #include "platform/safefile.h"
-#include "core/textrules.h"
+#include "registry/keypath.h"
+#include "registry/regfile_export.h"
 #include "registry/regfile_writer.h"
 #include "registry/registry_access.h"
 #include "registry/rootkeys.h"
@@ -97,7 +101,10 @@ std::string UndoRecordText(std::string_view keyLine, std::string_view valueLine,
   return text;
 }
 
-bool PrependUndoRecord(const std::string& fileName, std::string_view keyLine, std::string_view valueLine,
+namespace {
+
+// record gives the new record's text, knowing whether the file exists.
+bool PrependRecordText(const std::string& fileName, const std::function<std::string(bool)>& record,
                        std::string* error) {
   std::string old;
   bool exists = false;
@@ -112,7 +119,7 @@ bool PrependUndoRecord(const std::string& fileName, std::string_view keyLine, st
     }
     std::fclose(probe);
   }
-  std::string text = UndoRecordText(keyLine, valueLine, exists);
+  std::string text = record(exists);
   if (exists) text += LinesAfterHeader(old);
 
   TSafeFileWriter writer;
@@ -121,6 +128,22 @@ bool PrependUndoRecord(const std::string& fileName, std::string_view keyLine, st
     return false;
   }
   return true;
+}
+
+std::string ValueLabel(std::string_view name) { return name.empty() ? "@" : "\"" + std::string(name) + "\""; }
+
+}  // namespace
+
+bool PrependUndoRecord(const std::string& fileName, std::string_view keyLine, std::string_view valueLine,
+                       std::string* error) {
+  return PrependRecordText(
+      fileName, [&](bool exists) { return UndoRecordText(keyLine, valueLine, exists); }, error);
+}
+
+bool PrependUndoLines(const std::string& fileName, std::string_view lines, std::string* error) {
+  std::string record;
+  record.append(kRegedit4Header).append(kRegLineEnd).append(kRegLineEnd).append(lines);
+  return PrependRecordText(fileName, [&](bool) { return record; }, error);
 }
 
 bool WriteUndoRecord(const std::string& fileName, std::string_view rootName, std::string_view keyPath,
@@ -138,22 +161,31 @@ bool WriteUndoRecord(const std::string& fileName, std::string_view rootName, std
 
 TExportResult ExportValue(const std::string& fileName, std::string_view rootName, std::string_view keyPath,
                           std::string_view valueName, std::string* error, std::shared_ptr<RegistryBackend> backend) {
-  std::string valueLine;
+  std::shared_ptr<RegistryBackend> registry = backend ? std::move(backend) : SharedRegistry();
+  const RegHandle root = RootKeyFromName(rootName);
+  if (root == kInvalidRootKey) return TExportResult::NoValue;
+  // The window's names are ANSI, which UTF-16 holds exactly; the value is
+  // read as stored, not as the ANSI calls would show it.
+  const std::u16string path = NormalKeyPath(AnsiToUtf16(keyPath));
+  const std::u16string name = AnsiToUtf16(valueName);
+  std::u16string line;
   {
-    TNTRegistry registry(backend ? std::move(backend) : SharedRegistry());
-    registry.SetRootKey(RootKeyFromName(rootName));
-    if (!registry.OpenKey(keyPath, false)) return TExportResult::NoValue;
+    RegHandle key = 0;
+    if (registry->OpenKeyW(root, path, kKEY_READ, &key) != kERROR_SUCCESS) return TExportResult::NoValue;
     uint32_t type = kREG_NONE;
     std::string data;
-    try {
-      registry.ReadData(valueName, type, data);
-    } catch (const ERegistryException&) {
-      return TExportResult::NoValue;  // missing, or gone since it was looked at
+    const long rc = registry->QueryValueW(key, name, &type, &data, nullptr);
+    registry->CloseKey(key);
+    if (rc != kERROR_SUCCESS) return TExportResult::NoValue;  // missing, or gone since it was looked at
+    std::string why;
+    if (!RegValueLine(TRegFileFormat::Regedit4, name, type, data, &line, &why)) {
+      *error = "the backup file cannot record the old value " + ValueLabel(valueName) + " of " + std::string(rootName) +
+               NormaliseRegKeyPath(keyPath) + " exactly (" + why + "), so nothing was changed";
+      return TExportResult::NotRecordable;
     }
-    // Exactly as stored: a type the plain forms cannot carry keeps its type
-    // number and bytes, so that the import gives back the same value.
-    valueLine = RegValueLine(valueName, type, data);
   }
+  std::string valueLine;
+  Utf16ToAnsiExact(line, &valueLine);  // checked by RegValueLine
   return PrependUndoRecord(fileName, RegKeyLine(rootName, keyPath), valueLine, error) ? TExportResult::Written
                                                                                        : TExportResult::FileFailed;
 }
@@ -161,15 +193,41 @@ TExportResult ExportValue(const std::string& fileName, std::string_view rootName
 bool RecordOldValue(const std::string& fileName, TNTRegistry& registry, std::string_view rootName,
                     std::string_view keyPath, std::string_view valueName, std::string* error) {
   if (registry.ValueExists(valueName)) {
-    // The export reads through an object of its own, on the same registry.
+    // The export reads through the same registry.
     std::shared_ptr<RegistryBackend> same(std::shared_ptr<void>(), &registry.Backend());
     switch (ExportValue(fileName, rootName, keyPath, valueName, error, std::move(same))) {
       case TExportResult::Written: return true;
-      case TExportResult::FileFailed: return false;
+      case TExportResult::FileFailed:
+      case TExportResult::NotRecordable: return false;
       case TExportResult::NoValue: break;  // gone meanwhile: then a change creates it anew
     }
   }
   return WriteUndoRecord(fileName, rootName, keyPath, TValueDataType::String, kDeletionMarker, valueName, error);
+}
+
+bool RecordSubtree(const std::string& fileName, RegistryBackend& registry, std::string_view rootName,
+                   std::string_view keyPath, std::string* error) {
+  const RegHandle root = RootKeyFromName(rootName);
+  TRegExport subtree;
+  std::string why;
+  if (!ExportRegTree(registry, root, AnsiToUtf16(keyPath), TRegFileFormat::Regedit4, kMaxSubtreeRecord, &subtree,
+                     &why)) {
+    *error = "the backup file cannot record the subtree of " + std::string(rootName) + NormaliseRegKeyPath(keyPath) +
+             " (" + why + "), so it was not deleted";
+    return false;
+  }
+  // A key the record would not bring back must not go without a record.
+  if (!subtree.warnings.empty()) {
+    *error = "the backup file cannot record the subtree of " + std::string(rootName) + NormaliseRegKeyPath(keyPath) +
+             " (" + subtree.warnings.front() + "), so it was not deleted";
+    return false;
+  }
+  std::string lines;
+  if (!EncodeRegText(TRegFileFormat::Regedit4, subtree.body, &lines)) {
+    *error = "the backup file cannot record the subtree in the ANSI code page, so it was not deleted";
+    return false;
+  }
+  return PrependUndoLines(fileName, lines, error);
 }
 
 }  // namespace hv

@@ -59,8 +59,7 @@ class UndoTest : public StoreTest {
     TRegFile parsed;
     TRegFileError error;
     ASSERT_TRUE(ReadRegFile(Backup(), &parsed, &error)) << error.Text();
-    TNTRegistry reg(store());
-    ASSERT_TRUE(ApplyRegFile(parsed, Backup(), reg, &error)) << error.Text();
+    ASSERT_TRUE(ApplyRegFile(parsed, Backup(), *store(), &error)) << error.Text();
   }
 };
 

@@ -25,6 +25,7 @@
 #include "settings/startuppassword.h"
 #include "shell/mainform.h"
 #include "widgets/qttext.h"
+#include "support/fake_wine_server.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
@@ -222,7 +223,7 @@ TEST_F(ApplyTest, DeleteKeyParameterRecordsTheValueAndTheViewLosesIt) {
   EXPECT_EQ(Value("Software\\Test", "Dword"), std::make_pair(kREG_DWORD, "\xFF\xFF\xFF\xFF"s));
 }
 
-TEST_F(ApplyTest, DeleteSubkeyAsksWithTheKeyAndWritesNoBackup) {
+TEST_F(ApplyTest, DeleteSubkeyAsksWithTheKeyAndTheBackupBringsTheSubtreeBack) {
   ShowEntry("Name", rvkString);
   dialogs.answers = {TMsgResult::Yes};
   form->SBDelKey->trigger();
@@ -230,10 +231,41 @@ TEST_F(ApplyTest, DeleteSubkeyAsksWithTheKeyAndWritesNoBackup) {
   EXPECT_EQ(dialogs.LastText(), Msg(36) + " \"Software\\Test\"?");
   EXPECT_FALSE(KeyExists("Software\\Test"));
   EXPECT_TRUE(KeyExists("Software"));
-  EXPECT_FALSE(fs::exists(Backup()));
   EXPECT_EQ(Text(form->LabelStat), Msg(21));
   EXPECT_FALSE(form->MIDeletesubkey->isEnabled());
   EXPECT_FALSE(form->SBParDown->isEnabled());
+
+  ImportBackup();
+  EXPECT_EQ(Value("Software\\Test", "Name"), std::make_pair(kREG_SZ, "text\0"s));
+  EXPECT_EQ(Value("Software\\Test", "Dword"), std::make_pair(kREG_DWORD, "\xFF\xFF\xFF\xFF"s));
+  EXPECT_TRUE(KeyExists("Software\\Test\\Below\\Deeper"));
+}
+
+TEST_F(ApplyTest, ARunningWineIsReportedWithItsReasonAndNothingIsRecorded) {
+  ShowEntry("Name", rvkString);
+  form->EditValue->setText("x");
+  form->SBModify->trigger();  // a first record: the file must stay as it is
+  dialogs.messages.clear();
+  const std::string backup = BackupText();
+  test::FakeWineServer wine(registryDir.path());
+  wine.Start();
+
+  form->EditValue->setText("changed");
+  form->SBModify->trigger();
+  dialogs.answers = {TMsgResult::Yes};
+  form->SBDelPar->trigger();
+  dialogs.answers = {TMsgResult::Yes};
+  form->SBDelKey->trigger();
+  for (const auto& m : dialogs.messages) {
+    if (m.kind != TMsgKind::Error) continue;
+    EXPECT_NE(m.text.find("Wine is running on the registry"), std::string::npos) << m.text;
+    EXPECT_NE(m.text.find("wineserver -k"), std::string::npos) << m.text;
+  }
+  ASSERT_EQ(dialogs.messages.size(), 5u);  // one error, and a question and an error for each delete
+  EXPECT_EQ(dialogs.messages[0].kind, TMsgKind::Error);
+  EXPECT_EQ(BackupText(), backup);
+  EXPECT_EQ(Value("Software\\Test", "Name"), std::make_pair(kREG_SZ, "x\0"s));
+  EXPECT_TRUE(KeyExists("Software\\Test\\Below"));
 }
 
 TEST_F(ApplyTest, ACommandWhoseButtonIsDisabledDoesNothing) {
