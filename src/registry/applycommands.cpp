@@ -12,6 +12,7 @@
 #include "registry/regchanges.h"
 #include "registry/rootkeys.h"
 #include "registry/undorecord.h"
+#include "registry/undosteps.h"
 #include "registry/valuetext.h"
 
 namespace hv {
@@ -79,6 +80,7 @@ RegHandle TApplyCommands::UseRoot(const std::string& rootText) {
 }
 
 void TApplyCommands::Modify(const TEntryLocation& at, std::string_view fieldText, uint8_t kind, bool hex) {
+  const TUndoStep step;  // the records of one command are taken back together
   const std::string backup = BackupPath();
   const std::string where = at.RootKey + at.Key;
   TKeyCloser closer(registry_);
@@ -145,6 +147,7 @@ void TApplyCommands::Modify(const TEntryLocation& at, std::string_view fieldText
 }
 
 void TApplyCommands::DeleteParameter(const TEntryLocation& at) {
+  const TUndoStep step;
   if (!dialogs_.Confirm(CutMessage(Msg(kMsgDeleteParameter) + " \"" + at.Parameter + "\"? " + Msg(kMsgUndoLabel) + ": " +
                             backupName_)))
     return;
@@ -168,6 +171,7 @@ void TApplyCommands::DeleteParameter(const TEntryLocation& at) {
 }
 
 void TApplyCommands::DeleteSubkey(const TEntryLocation& at) {
+  const TUndoStep step;
   // Deleting the root key's whole content is never meant by this command.
   if (NamesRootKey(at.Key)) return;
   if (!dialogs_.Confirm(CutMessage(Msg(kMsgDeleteKey) + " \"" + at.Key + "\"?"))) return;

@@ -15,6 +15,7 @@
 #include "registry/regfile_writer.h"
 #include "registry/registry_access.h"
 #include "registry/rootkeys.h"
+#include "registry/undosteps.h"
 
 namespace hv {
 namespace {
@@ -120,7 +121,18 @@ bool PrependRecordText(const std::string& fileName, const std::function<std::str
     std::fclose(probe);
   }
   std::string text = record(exists);
-  if (exists) text += LinesAfterHeader(old);
+  std::string older = exists ? LinesAfterHeader(old) : std::string();
+  if (const std::string marker = TUndoStep::CurrentMarker(); !marker.empty()) {
+    // The step's marker stands above its newest record: it moves up from
+    // the record this command wrote before.
+    // Every record text begins with the header and an empty line.
+    const std::size_t afterHeader = kRegedit4Header.size() + 2 * kRegLineEnd.size();
+    text.insert(afterHeader, marker + std::string(kRegLineEnd));
+    const std::size_t first = older.find_first_not_of("\r\n");
+    if (first != std::string::npos && older.compare(first, marker.size(), marker) == 0)
+      older.erase(first, marker.size() + kRegLineEnd.size());
+  }
+  text += older;
 
   TSafeFileWriter writer;
   if (!writer.Open(fileName) || !writer.Write(text) || !writer.Commit()) {

@@ -122,6 +122,8 @@ void TFormMain::ConnectCommands() {
   // The registry
   for (QAction* a : {MIModify, SBModify}) on(a, &TFormMain::ButGoClick);
   for (QAction* a : {MIDeletekeyparameter, SBDelPar}) on(a, &TFormMain::ButDelParClick);
+  on(MIUndoRegistryChange, &TFormMain::MIUndoRegistryChangeClick);
+  connect(MIActions, &QMenu::aboutToShow, this, &TFormMain::UpdateUndoRegistryChange);
   for (QAction* a : {MIDeletesubkey, SBDelKey}) on(a, &TFormMain::ButDelKeyClick);
   on(miInsertfilepathandname, &TFormMain::ButInsFileClick);
   on(miInsertdirectorypath, &TFormMain::ButInsDirClick);

@@ -119,6 +119,10 @@ class TFormMain : public QMainWindow {
   void ButGoClick();      // "Modify registry"
   void ButDelParClick();  // "Delete key parameter"
   void ButDelKeyClick();  // "Delete subkey"
+  // "Actions > Undo last registry change": takes the newest change recorded
+  // in the day's backup file back; enabled while the file holds one.
+  void MIUndoRegistryChangeClick();
+  void UpdateUndoRegistryChange();
   void MIAboutClick();
   // --- configuration (mainform_config.cpp) ---
   void MIConfigurationClick();
@@ -220,6 +224,7 @@ class TFormMain : public QMainWindow {
           *MISavetree = nullptr, *MISavetreeastext = nullptr, *MISortalphabetically = nullptr;
   QAction *miAddMainItem = nullptr, *miAddSubItem = nullptr, *miChange = nullptr, *miDelete = nullptr,
           *miSaveSubtree = nullptr, *miSaveSubtreeAsText = nullptr, *miSortalphabetically1 = nullptr;
+  QAction *MIUndoRegistryChange = nullptr;
   QAction *MIModify = nullptr, *MIDeletesubkey = nullptr, *MIDeletekeyparameter = nullptr, *MIFindPar = nullptr,
           *MIFindKey = nullptr, *MIFindTheme = nullptr, *miInsertfilepathandname = nullptr,
           *miInsertdirectorypath = nullptr;

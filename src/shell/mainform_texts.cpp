@@ -63,6 +63,7 @@ void TFormMain::ApplyInterfaceTexts() {
   caption(MIModify, I(44));
   caption(MIDeletesubkey, I(45));
   caption(MIDeletekeyparameter, I(46));
+  caption(MIUndoRegistryChange, I(99));
   caption(MIFindPar, I(47));
   caption(MIFindKey, I(48));
   caption(MIFindTheme, I(49));

@@ -248,7 +248,8 @@ void TFormMain::CreateMenus() {
   MIFindTheme = NewAction("MIFindTheme", "Find &category");
   miInsertfilepathandname = NewAction("miInsertfilepathandname", "Insert file path and &name");
   miInsertdirectorypath = NewAction("miInsertdirectorypath", "Insert &directory path");
-  fill(MIActions, {MIModify, MIDeletesubkey, MIDeletekeyparameter, nullptr, MIFindTheme, MIFindKey, MIFindPar,
+  MIUndoRegistryChange = NewAction("MIUndoRegistryChange", "&Undo last registry change");
+  fill(MIActions, {MIModify, MIDeletesubkey, MIDeletekeyparameter, MIUndoRegistryChange, nullptr, MIFindTheme, MIFindKey, MIFindPar,
                    nullptr, miInsertfilepathandname, miInsertdirectorypath});
 
   // &Tools

@@ -64,7 +64,7 @@ class ApplyCommandsTest : public test::UndoTest {
 TEST_F(ApplyCommandsTest, ModifyRecordsTheOldValueWritesAndShowsTheNewState) {
   commands_->Modify(At("Name"), "  new text ", rvkString, false);
   EXPECT_EQ(Value("Software\\App", "Name"), std::make_pair(kREG_SZ, "new text\0"s));
-  EXPECT_EQ(ReadFile(Backup()), "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\App]\r\n\"Name\"=\"old\"\r\n\r\n");
+  EXPECT_EQ(BackupRecords(Backup()), "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\App]\r\n\"Name\"=\"old\"\r\n\r\n");
   EXPECT_EQ(Shown(), (std::vector<std::string>{"I:M32 M1: backup_12_07_2026.reg"}));
   EXPECT_EQ(inspected_, (std::vector<std::string>{"HKEY_CURRENT_USER|Software\\App|Name"}));
   EXPECT_EQ(refreshed_, 0);
@@ -92,7 +92,7 @@ TEST_F(ApplyCommandsTest, ModifyWritesByKindAndRecordsAMissingParameterAsDeleted
     EXPECT_EQ(Value("Software\\App", c.par), std::make_pair(c.type, c.data)) << c.field;
     EXPECT_EQ(dialogs_.LastText(), "M32 M1: backup_12_07_2026.reg");
   }
-  EXPECT_EQ(ReadFile(Backup()),
+  EXPECT_EQ(BackupRecords(Backup()),
             "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\App]\r\n@=-\r\n\r\n"
             "\r\n[HKEY_CURRENT_USER\\Software\\App]\r\n\"N\"=-\r\n\r\n"
             "\r\n[HKEY_CURRENT_USER\\Software\\App]\r\n\"H\"=-\r\n\r\n"
@@ -109,7 +109,7 @@ TEST_F(ApplyCommandsTest, ModifyOnAMissingKeyAsksAndOnYesLeavesTwoRecords) {
   EXPECT_EQ(Shown(), (std::vector<std::string>{"Q:M25: HKEY_CURRENT_USERSoftware\\New\\",
                                                "I:M32 M1: backup_12_07_2026.reg"}));
   EXPECT_EQ(Value("Software\\New", "Par"), std::make_pair(kREG_SZ, "x\0"s));
-  EXPECT_EQ(ReadFile(Backup()),
+  EXPECT_EQ(BackupRecords(Backup()),
             "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\New]\r\n\"Par\"=-\r\n\r\n"
             "\r\n[-HKEY_CURRENT_USER\\Software\\New]\r\n\r\n\r\n");
   EXPECT_EQ(shared_->CurrentKey(), 0u);
@@ -174,7 +174,7 @@ TEST_F(ApplyCommandsTest, AFieldThatCannotBeWrittenIsRecordedButNotWritten) {
   }
   EXPECT_TRUE(inspected_.empty());
   // Each attempt left its record, the last one first.
-  const std::string backup = ReadFile(Backup());
+  const std::string backup = BackupRecords(Backup());
   EXPECT_EQ(backup.rfind("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\App]\r\n\"Name\"=\"old\"\r\n", 0), 0u);
   std::size_t records = 0;
   for (std::size_t at = 0; (at = backup.find("[HKEY_CURRENT_USER\\Software\\App]", at)) != backup.npos; ++at) ++records;
@@ -278,7 +278,7 @@ TEST_F(ApplyCommandsTest, DeleteParameterAsksRecordsDeletesAndInspects) {
   commands_->DeleteParameter(At("Count"));
   EXPECT_EQ(dialogs_.messages.size(), 2u);
   EXPECT_EQ(Value("Software\\App", "Count").first, 0xFFFFu);
-  EXPECT_EQ(ReadFile(Backup()),
+  EXPECT_EQ(BackupRecords(Backup()),
             "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\App]\r\n\"Count\"=dword:00000007\r\n\r\n");
   EXPECT_EQ(inspected_, (std::vector<std::string>{"HKEY_CURRENT_USER|Software\\App|Count"}));
   EXPECT_EQ(shared_->CurrentKey(), 0u);
@@ -314,7 +314,7 @@ TEST_F(ApplyCommandsTest, DeleteSubkeyRecordsTheWholeSubtreeAndImportingBringsIt
   commands_->DeleteSubkey(At("Name"));
   EXPECT_FALSE(KeyExists("Software\\App"));
   EXPECT_TRUE(KeyExists("Software"));
-  EXPECT_EQ(ReadFile(Backup()).rfind("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\App]\r\n", 0), 0u);
+  EXPECT_EQ(BackupRecords(Backup()).rfind("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\App]\r\n", 0), 0u);
   EXPECT_EQ(inspected_.size(), 1u);
 
   ImportBackup();
@@ -353,7 +353,7 @@ TEST_F(ApplyCommandsTest, EveryUndoCaseIsUndoneByImportingTheBackup) {
   const std::string before = test::WholeRegistry(Folder());
   test::RunUndoCases(*commands_, dialogs_);
   EXPECT_NE(test::WholeRegistry(Folder()), before);
-  const std::string backup = ReadFile(Backup());
+  const std::string backup = BackupRecords(Backup());
   // Key lines name the keys that changed, in normal form.
   EXPECT_NE(backup.find("[HKEY_CURRENT_USER\\Software\\HvUndo\\Dbl]\r\n\"v\"=\"d\""), std::string::npos) << backup;
   EXPECT_NE(backup.find("[-HKEY_CURRENT_USER\\Software\\HvUndo\\NewA]"), std::string::npos) << backup;

@@ -115,7 +115,9 @@ inline void RunUndoCases(TApplyCommands& commands, TScriptedDialogs& dialogs) {
     ASSERT_FALSE(dialogs.messages.empty());
     const bool error = dialogs.messages.back().kind == TMsgKind::Error;
     EXPECT_EQ(error, c.refused) << dialogs.messages.back().text;
-    if (c.refused) EXPECT_EQ(backupText(), backupBefore);
+    if (c.refused) {
+      EXPECT_EQ(backupText(), backupBefore);
+    }
   }
 }
 

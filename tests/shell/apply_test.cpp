@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QToolButton>
 
@@ -28,6 +29,7 @@
 #include "support/fake_wine_server.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
+#include "support/step_markers.h"
 #include "support/temp_dir.h"
 
 namespace hv {
@@ -55,7 +57,7 @@ class ApplyTest : public test::TWindowTest {
   std::string Backup() const { return form->ProgramDir() + form->BackupFile(); }
   std::string BackupText() const {
     std::ifstream in(Backup(), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return test::WithoutStepMarkers(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
   }
 
   // A top-level entry on HKEY_CURRENT_USER, shown in the entry view.
@@ -107,6 +109,41 @@ TEST_F(ApplyTest, ModifyWritesTheTypedValueAndTheBackupUndoesIt) {
 
   ImportBackup();
   EXPECT_EQ(Value("Software\\Test", "Name"), std::make_pair(kREG_SZ, "text\0"s));
+}
+
+TEST_F(ApplyTest, UndoLastRegistryChangeTakesBackOneCommandAndShowsTheRestoredState) {
+  ShowEntry("Name", rvkString);
+  emit form->MIActions->aboutToShow();  // the menu's state follows the backup file
+  EXPECT_FALSE(form->MIUndoRegistryChange->isEnabled()) << "no backup file yet";
+  form->EditValue->setText("first");
+  form->SBModify->trigger();
+  ShowEntry("Fresh", rvkString, "Software\\Made\\Here");
+  dialogs.answers.push_back(TMsgResult::Yes);  // create the missing key
+  form->EditValue->setText("new");
+  form->SBModify->trigger();
+  ASSERT_TRUE(KeyExists("Software\\Made\\Here"));
+  emit form->MIActions->aboutToShow();
+  EXPECT_TRUE(form->MIUndoRegistryChange->isEnabled());
+
+  // One step takes back the whole command: the value and the keys it made.
+  dialogs.messages.clear();
+  form->MIUndoRegistryChange->trigger();
+  EXPECT_FALSE(KeyExists("Software\\Made"));
+  EXPECT_EQ(Value("Software\\Test", "Name"), std::make_pair(kREG_SZ, "first\0"s));
+  ASSERT_FALSE(dialogs.messages.empty());
+  EXPECT_EQ(dialogs.messages.back().kind, TMsgKind::Information);
+  EXPECT_EQ(dialogs.LastText(), Msg(79));
+  EXPECT_EQ(Text(form->LabelStat), Msg(21)) << "the view shows the key gone again";
+
+  form->MIUndoRegistryChange->trigger();
+  EXPECT_EQ(Value("Software\\Test", "Name"), std::make_pair(kREG_SZ, "text\0"s));
+  EXPECT_EQ(BackupText(), "REGEDIT4\r\n");
+  EXPECT_FALSE(form->MIUndoRegistryChange->isEnabled()) << "nothing left to take back";
+  dialogs.messages.clear();
+  form->MIUndoRegistryChangeClick();
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].kind, TMsgKind::Error);
+  EXPECT_EQ(FromQt(form->MIUndoRegistryChange->text()), "&Undo last registry change");
 }
 
 TEST_F(ApplyTest, ModifyWritesByTheKindTheInspectionFound) {

@@ -32,6 +32,11 @@ const Command kCommands[] = {
     {"find", hv::tool::Find,
      "find FILE (--caption | --key | --parameter) TEXT [--whole-word] [--match-case] [--up] [--from A\\B\\C]"},
     {"report", hv::tool::Report, "[--registry DIR] report FILE --htm OUT"},
+    {"apply", hv::tool::Apply,
+     "[--registry DIR] apply FILE --entry A\\B\\C --value TEXT [--hex] [--create-key] [--backup BACKUP]"},
+    {"delete-value", hv::tool::DeleteValue, "[--registry DIR] delete-value FILE --entry A\\B\\C [--backup BACKUP]"},
+    {"delete-key", hv::tool::DeleteKey, "[--registry DIR] delete-key FILE --entry A\\B\\C [--backup BACKUP]"},
+    {"undo", hv::tool::Undo, "[--registry DIR] undo [--backup BACKUP] [--steps N | --all]"},
 };
 
 void Usage(std::FILE* out) {
