@@ -12,6 +12,7 @@
 #include "registry/ntregistry.h"
 #include "registry/regedit_open.h"
 #include "registry/regfile_import.h"
+#include "registry/undosteps.h"
 #include "platform/codepage.h"
 #include "platform/hive/hivetext.h"
 #include "registry/regfile_export.h"
@@ -369,6 +370,15 @@ TEST_F(WineInterop, TheUndoTableIsUndoneByWineRegeditAndByOurImport) {
   }
   EXPECT_EQ(test::DumpDifference(before, test::WholeRegistry(ours), winesOwn), "");
 
+  // The newest two commands taken back as steps; what the file keeps after
+  // that (markers included) is still what Wine's regedit imports.
+  {
+    std::shared_ptr<THiveStore> prefix = OpenPrefix();
+    const TUndoResult undone = UndoSteps(backup, *prefix, 2);
+    ASSERT_TRUE(undone.ok) << undone.error;
+    EXPECT_EQ(undone.undone, 2u);
+  }
+  ASSERT_NE(test::ReadWholeFile(backup).find("; hivetrimmer step "), std::string::npos);
   const test::RunResult r = Wine({"regedit", "/S", WinePath(backup)});
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(test::DumpDifference(before, test::WholeRegistry(Prefix()), winesOwn), "");

@@ -108,7 +108,7 @@ int Fail(const std::string& message) {
 }  // namespace hv::tool
 
 int main(int argc, char** argv) {
-  if (!CheckArguments(argc, argv)) return 2;
+  if (!CheckArguments(argc, argv)) return 1;
   // Whatever a command lets escape ends in one line, never in an abort.
   try {
     return Run(argc, argv);
