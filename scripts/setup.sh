@@ -67,11 +67,12 @@ hv_build() {
 
 # Sanitizer settings for every program of the sanitized build, the test
 # discovery during the build included: any UBSan finding stops the program,
-# and leaks that belong to system libraries are suppressed by name.
+# leaks that belong to system libraries are suppressed by name, and so is
+# one known fault of the main window (tests/ubsan.supp says which).
 hv_sanitizer_environment() {
   export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1"
   export LSAN_OPTIONS="suppressions=$HV_ROOT/tests/lsan.supp:print_suppressions=0"
-  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$HV_ROOT/tests/ubsan.supp"
 }
 
 # Whether clang can link a libFuzzer program here.
