@@ -49,7 +49,7 @@ HV_BUILD_PACKAGES=(cmake g++ make pkg-config libicu-dev qt6-base-dev libgl-dev l
 # What the tests use beyond the build: Wine, for the registry store's tests
 # against real Wine prefixes (Debian 12's 64-bit Wine is enough, no i386);
 # clang with libFuzzer, for the fuzz targets and their corpus replays.
-HV_TEST_PACKAGES=(wine wine64 clang libclang-rt-dev)
+HV_TEST_PACKAGES=(wine wine64 clang libclang-rt-dev libxml2-utils)
 
 # Installs the test packages without ever stopping the tests for them: a test
 # whose program is missing reports itself as skipped.
