@@ -46,7 +46,7 @@ void TFormMain::miListAllItemsToHTMFileClick() {
 }
 
 void TFormMain::miViewdescriptionofallkeysClick() {
-  const std::string page = programDir_ + kAllKeysPage;
+  const std::string page = OutputDir() + kAllKeysPage;
   const TFileResult r = WriteItemPage(tree_, page);
   if (!r.ok()) {
     dialogs_.ShowError(CutMessage(r.reason));

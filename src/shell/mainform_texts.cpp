@@ -68,6 +68,7 @@ void TFormMain::ApplyInterfaceTexts() {
   caption(MIFindTheme, I(49));
   MIOption->setTitle(I(50));
   caption(MIConfiguration, I(51));
+  caption(MIRegistryStore, I(96));
   MIHelp->setTitle(I(52));
   caption(MIAbout, I(53));
   caption(MIHelpTopic, I(55));
@@ -103,6 +104,7 @@ void TFormMain::ApplyInterfaceTexts() {
   miSortalphabetically1->setText(MISortalphabetically->text());
   SplashGradient->SetInfoLine(lang_.MessageText(58));
   SplashGradient->SetProductLine(kCaption);
+  ShowRegistryStore();
 }
 
 void TFormMain::BuildLanguagesMenu(QMenu* parent) {

@@ -91,7 +91,7 @@ TEST_F(ApplyTest, ModifyWritesTheTypedValueAndTheBackupUndoesIt) {
   EXPECT_EQ(Value("Software\\Test", "Name"), std::make_pair(kREG_SZ, "first\0"s));
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].kind, TMsgKind::Information);
-  EXPECT_EQ(dialogs.LastText(), Msg(32) + " " + Msg(1) + ": " + form->BackupFile());
+  EXPECT_EQ(dialogs.LastText(), Msg(32) + " " + Msg(1) + ": " + ProgramDir() + form->BackupFile());
   // The view shows the new state.
   EXPECT_EQ(Text(form->EditValue), "first");
   EXPECT_EQ(Text(form->LabelStat), Msg(23));
