@@ -38,8 +38,10 @@ HV_BUILD_PACKAGES=(cmake g++ make pkg-config libicu-dev qt6-base-dev libgl-dev
                    libgtest-dev libgmock-dev libbenchmark-dev)
 
 # What the tests use beyond the build: Wine, for the registry store's tests
-# against real Wine prefixes. Debian 12's 64-bit Wine is enough (no i386).
-HV_TEST_PACKAGES=(wine wine64)
+# against real Wine prefixes (Debian 12's 64-bit Wine is enough, no i386);
+# the desktop's tools that validate the desktop files and make the data file
+# association; dpkg-dev and file, with which CPack builds the Debian package.
+HV_TEST_PACKAGES=(wine wine64 desktop-file-utils appstream shared-mime-info xdg-utils dpkg-dev file)
 
 # Installs the test packages without ever stopping the tests for them: a test
 # whose program is missing reports itself as skipped.
