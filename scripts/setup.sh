@@ -34,7 +34,7 @@ hv_install_packages() {
 }
 
 # What every build needs.
-HV_BUILD_PACKAGES=(cmake g++ make pkg-config libicu-dev qt6-base-dev libgl-dev
+HV_BUILD_PACKAGES=(cmake g++ make pkg-config libicu-dev qt6-base-dev libgl-dev libpugixml-dev
                    libgtest-dev libgmock-dev libbenchmark-dev)
 
 # What the tests use beyond the build: Wine, for the registry store's tests

@@ -38,6 +38,11 @@ TFileResult LoadDataFile(TDataTree& tree, bool combine, const std::string& fileN
 // over a namesake's record, or at the top level (binary and text readers).
 void PlaceReadRecord(TDataTree& tree, std::unique_ptr<TRegItem> item);
 
+// Merges every record of from into tree in pre-order, placed as a combined
+// data file's records are (PlaceReadRecord), and sets Modified: "Combine"
+// with a catalogue that is already in memory.
+void CombineTree(TDataTree& tree, const TDataTree& from);
+
 // The save command's name rule: ".hvt" is added when the name holds no ".".
 std::string WithDefaultExtension(const std::string& fileName, const std::string& extension = ".hvt");
 

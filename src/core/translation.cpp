@@ -132,6 +132,10 @@ TTranslationResult ConvertForTranslate(const std::string& sourceFile) {
   return Finish(result, lines, out);
 }
 
+std::string TranslationMismatchText(const TTranslationResult& result, const std::string& message) {
+  return message + " " + std::to_string(result.translatedLines) + " / " + std::to_string(result.neededLines);
+}
+
 TTranslationResult ConvertAfterTranslate(const std::string& sourceFile) {
   TTranslationResult result;
   const std::string translationFile = TranslationFileName(sourceFile);
@@ -157,6 +161,7 @@ TTranslationResult ConvertAfterTranslate(const std::string& sourceFile) {
         continue;
       }
       // The source's own line is read and dropped in favour of the translation.
+      if (!original.AtEnd()) ++result.neededLines;
       original.ReadLine();
       if (translated.AtEnd()) {
         ++result.missingLines;
@@ -173,7 +178,10 @@ TTranslationResult ConvertAfterTranslate(const std::string& sourceFile) {
   while (!original.AtEnd()) {
     for (std::size_t i = 0; i < kTranslationBlockLines && !original.AtEnd(); ++i) {
       original.ReadLine();
-      if (kTranslatedLine[i]) ++result.missingLines;
+      if (kTranslatedLine[i]) {
+        ++result.missingLines;
+        ++result.neededLines;
+      }
     }
   }
   return Finish(result, lines, out);

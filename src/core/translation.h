@@ -33,8 +33,16 @@ struct TTranslationResult {
   // ended (the merge runs for as long as the translation file has lines).
   std::size_t missingLines = 0;
   std::size_t sourceLinesMissing = 0;
+  // Merging only: the translated lines the source's blocks hold.
+  std::size_t neededLines = 0;
   bool LinesMatch() const { return missingLines == 0 && sourceLinesMissing == 0; }
 };
+
+// Pack message: the translation file does not fit its source.
+inline constexpr int kMsgTranslationMismatch = 68;
+// The warning after a merge whose line counts do not match: the pack's text,
+// then the translated lines found and needed ("... 17 / 21").
+std::string TranslationMismatchText(const TTranslationResult& result, const std::string& message);
 
 // Writes the translatable lines of every block of sourceFile to
 // TranslationFileName(sourceFile), replacing it only once complete.

@@ -142,6 +142,29 @@ std::string AnsiToUtf8(std::string_view ansi) {
   return out;
 }
 
+TAnsiToUtf8::TAnsiToUtf8() : singleByte_(ucnv_getMaxCharSize(Converter()) == 1) {
+  if (!singleByte_) return;
+  for (int b = 0; b < 256; ++b) {
+    const char byte = static_cast<char>(b);
+    bytes_[static_cast<std::size_t>(b)] = AnsiToUtf8(std::string_view(&byte, 1));
+  }
+  asciiItself_ = true;
+  for (int b = 1; b < 0x80; ++b)
+    if (bytes_[static_cast<std::size_t>(b)] != std::string(1, static_cast<char>(b))) asciiItself_ = false;
+}
+
+void TAnsiToUtf8::Append(std::string_view ansi, std::string& out) const {
+  if (!singleByte_) {
+    out += AnsiToUtf8(ansi);
+    return;
+  }
+  for (const char c : ansi) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (asciiItself_ && b < 0x80 && b != 0) out += c;
+    else out += bytes_[b];
+  }
+}
+
 std::string Utf8ToAnsi(std::string_view utf8) {
   if (utf8.empty()) return {};
   std::u16string wide(utf8.size() + 1, u'\0');

@@ -7,6 +7,7 @@
 // map to the control character of the same number (as Windows does for
 // 1252), so single-byte texts survive a round trip unchanged. Characters the
 // code page cannot hold become "?".
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,22 @@ bool IsValidUtf8(std::string_view utf8);
 // The ANSI form of utf8 without substitution: none when utf8 is not valid
 // UTF-8 or holds a character the code page cannot hold.
 std::optional<std::string> Utf8ToAnsiExact(std::string_view utf8);
+// AnsiToUtf8 for many texts in a row (a whole catalogue), with the code page
+// taken once, when it is made. A single-byte code page converts through a
+// table of its 256 characters, each converted once as AnsiToUtf8 does it.
+class TAnsiToUtf8 {
+ public:
+  TAnsiToUtf8();
+  bool SingleByte() const { return singleByte_; }
+  // The UTF-8 of one byte; only for a single-byte code page.
+  const std::string& Byte(unsigned char b) const { return bytes_[b]; }
+  void Append(std::string_view ansi, std::string& out) const;
+
+ private:
+  bool singleByte_ = false;
+  bool asciiItself_ = false;  // bytes 1..127 are their ASCII characters
+  std::array<std::string, 256> bytes_;
+};
 
 // The locale-aware upper case of an ANSI text, as the Windows CharUpperA
 // gives it: each character is upper-cased on its own when the result is one

@@ -2,8 +2,10 @@
 // Every message box, file dialog, folder dialog and the password prompt go
 // through this one interface: the program's is made of Qt dialogs, tests
 // answer from a script. Texts are ANSI bytes, as everywhere below the GUI.
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace hv {
 
@@ -32,7 +34,12 @@ class TDialogs {
   // The chosen file name, or none when cancelled.
   virtual std::optional<std::string> OpenFile(const TFileDialogOptions& options) = 0;
   virtual std::optional<std::string> SaveFile(const TFileDialogOptions& options) = 0;
+  // Several existing files chosen at once; empty when cancelled.
+  virtual std::vector<std::string> OpenFiles(const TFileDialogOptions& options) = 0;
   virtual std::optional<std::string> SelectFolder(const std::string& title, const std::string& initialDir) = 0;
+  // One of items, current preselected: its index, or none when cancelled.
+  virtual std::optional<std::size_t> ChooseItem(const std::string& caption, const std::string& prompt,
+                                                const std::vector<std::string>& items, std::size_t current) = 0;
   // The typed password, or none when the prompt was cancelled.
   virtual std::optional<std::string> AskPassword(const std::string& caption, const std::string& prompt) = 0;
 

@@ -87,6 +87,10 @@ void TApplyCommands::Modify(const TEntryLocation& at, std::string_view fieldText
     view_.Refresh();
     return;
   }
+  // An expandable string keeps its type: written back as a plain string,
+  // %USERPROFILE% and the like would silently stop expanding.
+  if (value->type == TValueDataType::String && registry_.GetDataType(at.Parameter) == TValueDataType::ExpandString)
+    value->type = TValueDataType::ExpandString;
   try {
     WriteFieldValue(registry_, at.Parameter, *value);
   } catch (const ERegistryException&) {

@@ -55,7 +55,8 @@ class TApplyCommands {
   std::string BackupPath() const { return backupFolder_ + backupName_; }
 
   // "Modify registry": fieldText is EditValue's text, kind the current
-  // entry's Kind as the last inspection left it, hex the Hex box.
+  // entry's Kind as the last inspection left it, hex the Hex box. A String
+  // written over a live REG_EXPAND_SZ stays REG_EXPAND_SZ.
   void Modify(const TEntryLocation& at, std::string_view fieldText, uint8_t kind, bool hex);
   // "Delete key parameter".
   void DeleteParameter(const TEntryLocation& at);

@@ -142,8 +142,10 @@ std::optional<TFieldValue> ReadValueField(std::string_view text, uint8_t kind, b
 void WriteFieldValue(TNTRegistry& registry, std::string_view name, const TFieldValue& value) {
   switch (value.type) {
     case TValueDataType::String:
-    case TValueDataType::ExpandString:
       registry.WriteString(name, value.text);
+      break;
+    case TValueDataType::ExpandString:
+      registry.WriteData(name, kREG_EXPAND_SZ, value.text + '\0');
       break;
     case TValueDataType::Integer:
       registry.WriteInteger(name, value.integer);

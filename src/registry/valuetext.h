@@ -53,8 +53,9 @@ struct TFieldValue {
 // when the text fails the kind's rule; a kind outside 1..3 gives type Unknown.
 std::optional<TFieldValue> ReadValueField(std::string_view text, uint8_t kind, bool hex);
 
-// Writes value under name in registry's current key: REG_SZ, REG_DWORD or
-// a REG_BINARY of exactly 4 bytes; Unknown writes nothing. Raises
+// Writes value under name in registry's current key: REG_SZ (REG_EXPAND_SZ
+// for ExpandString), REG_DWORD or a REG_BINARY of exactly 4 bytes; Unknown
+// writes nothing. Raises
 // ERegistryException when the write fails.
 void WriteFieldValue(TNTRegistry& registry, std::string_view name, const TFieldValue& value);
 

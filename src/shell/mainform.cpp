@@ -44,7 +44,7 @@ constexpr int kMsgNodeCount = 17;
 constexpr int kMsgHelpFailed = 47;
 constexpr int kMsgStarting = 58;
 constexpr const char* kCaption = "Hivetrimmer 1.6.2";
-constexpr int kTextRegistryStore = 97;
+constexpr int kTextRegistryStore = 100;
 }  // namespace
 
 TFormMain::TFormMain(TDialogs& dialogs, TFormMainOptions options, QWidget* parent)
@@ -109,6 +109,7 @@ void TFormMain::ConnectCommands() {
   on(MIListAllItems, &TFormMain::miListAllItemsToTextFileClick);
   on(miListAllItemsToHTMFile, &TFormMain::miListAllItemsToHTMFileClick);
   on(miViewdescriptionofallkeys, &TFormMain::miViewdescriptionofallkeysClick);
+  on(miViewLiveState, &TFormMain::miViewLiveStateClick);
   on(MIConvertForTranslate, &TFormMain::MIConvertfortranslateClick);
   on(MIConvertAfterTranslate, &TFormMain::MIConvertaftertranslateClick);
   on(MIChckForExisting, &TFormMain::MIChck_for_existing_parameters_in_this_Windows_version_and_markClick);
@@ -131,6 +132,7 @@ void TFormMain::ConnectCommands() {
   for (QAction* a : {MIFindTheme, MIFindKey, MIFindPar, SBFindTheme, SBFindKey, SBFindPar})
     connect(a, &QAction::triggered, this, [this, a] { MIFindClick(a); });
   for (QAction* a : {miRunRegedit, SBRunRegedit}) on(a, &TFormMain::miRunRegeditClick);
+  on(miImportPolicyTemplates, &TFormMain::miImportPolicyTemplatesClick);
 
   // Options and help
   for (QAction* a : {MIConfiguration, SBConfiguration}) on(a, &TFormMain::MIConfigurationClick);

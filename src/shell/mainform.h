@@ -142,6 +142,10 @@ class TFormMain : public QMainWindow {
   void miListAllItemsToTextFileClick();  // MIListAllItems, a maintainer command
   void miListAllItemsToHTMFileClick();
   void miViewdescriptionofallkeysClick();
+  // "File > View live state of all entries": every entry's live value on a page.
+  void miViewLiveStateClick();
+  // --- policy templates (mainform_policy.cpp) ---
+  void miImportPolicyTemplatesClick();
   // --- path insertion and file drop (mainform_pathinsert.cpp) ---
   void ButInsFileClick();
   void ButInsDirClick();
@@ -227,7 +231,7 @@ class TFormMain : public QMainWindow {
   QAction *MISave = nullptr, *MILoad = nullptr, *MICombine = nullptr, *MISaveAsText = nullptr,
           *MILoadFormText = nullptr, *MICombineFromText = nullptr, *MIListAllItems = nullptr,
           *MIConvertForTranslate = nullptr, *MIConvertAfterTranslate = nullptr, *MIChckForExisting = nullptr,
-          *miListAllItemsToHTMFile = nullptr, *miViewdescriptionofallkeys = nullptr, *MIExit = nullptr;
+          *miListAllItemsToHTMFile = nullptr, *miViewdescriptionofallkeys = nullptr, *miViewLiveState = nullptr, *MIExit = nullptr;
   QAction *MenuItemAdd = nullptr, *MenuItemAddsubitem = nullptr, *MenuItemCh = nullptr, *MenuItemDel = nullptr,
           *MISavetree = nullptr, *MISavetreeastext = nullptr, *MISortalphabetically = nullptr;
   QAction *miAddMainItem = nullptr, *miAddSubItem = nullptr, *miChange = nullptr, *miDelete = nullptr,
@@ -235,6 +239,7 @@ class TFormMain : public QMainWindow {
   QAction *MIModify = nullptr, *MIDeletesubkey = nullptr, *MIDeletekeyparameter = nullptr, *MIFindPar = nullptr,
           *MIFindKey = nullptr, *MIFindTheme = nullptr, *miInsertfilepathandname = nullptr,
           *miInsertdirectorypath = nullptr;
+  QAction* miImportPolicyTemplates = nullptr;
   QAction* MIRegistryStore = nullptr;
   std::vector<QAction*> RecentStoreItems;  // one per store chosen before, in "Options"
   QLabel* StatusStore = nullptr;           // the store's folder

@@ -4,6 +4,7 @@
 #include "core/datafile.h"
 #include "core/listing.h"
 #include "core/textrules.h"
+#include "registry/livereport.h"
 #include "shell/mainform.h"
 #include "shell/startup_rules.h"
 
@@ -12,6 +13,7 @@ namespace hv {
 namespace {
 constexpr int kMsgPageNotOpened = 59;
 constexpr const char* kAllKeysPage = "allkeys.htm";
+constexpr const char* kLiveStatePage = "livestate.htm";
 constexpr const char* kListFilter = "Txt files (*.txt)|*.txt|Any file (*.*)|*.*";
 constexpr const char* kPageFilter = "HTM files (*.htm)|*.htm";
 }  // namespace
@@ -54,6 +56,22 @@ void TFormMain::miViewdescriptionofallkeysClick() {
   }
   if (!OpenDocument(dialogs_, "open", page, "", shellLauncher))
     dialogs_.ShowError(CutMessage(Msg(kMsgPageNotOpened) + " " + kAllKeysPage));
+}
+
+void TFormMain::miViewLiveStateClick() {
+  // A registry object and inspector of its own: the entry view keeps showing
+  // the selected node.
+  TNTRegistry registry;
+  auto message = [this](int k) { return Msg(k); };
+  TEntryInspector inspector(registry, message);
+  const std::string page = OutputDir() + kLiveStatePage;
+  const TFileResult r = WriteLiveReport(CollectLiveReport(tree_, inspector), message, page);
+  if (!r.ok()) {
+    dialogs_.ShowError(CutMessage(r.reason));
+    return;
+  }
+  if (!OpenDocument(dialogs_, "open", page, "", shellLauncher))
+    dialogs_.ShowError(CutMessage(Msg(kMsgPageNotOpened) + " " + kLiveStatePage));
 }
 
 }  // namespace hv

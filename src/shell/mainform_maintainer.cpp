@@ -37,7 +37,13 @@ void TFormMain::MIConvertaftertranslateClick() {
   const std::optional<std::string> source = ChooseTextDataFile(dialogs_, programDir_);
   if (!source) return;
   const TTranslationResult r = ConvertAfterTranslate(*source);
-  if (!r.ok) dialogs_.ShowError(r.reason);
+  if (!r.ok) {
+    dialogs_.ShowError(r.reason);
+  } else if (!r.LinesMatch()) {
+    // Written all the same, but a cut or padded translation must not pass
+    // for a good one.
+    dialogs_.MessageBox(TMsgKind::Warning, TranslationMismatchText(r, Msg(kMsgTranslationMismatch)), TMsgButtons::Ok);
+  }
 }
 
 void TFormMain::MIChck_for_existing_parameters_in_this_Windows_version_and_markClick() {

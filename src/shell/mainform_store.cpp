@@ -12,11 +12,11 @@
 
 namespace hv {
 namespace {
-constexpr int kTextRegistryStore = 97;
-constexpr int kMsgNotAStore = 60;
-constexpr int kMsgMakeNewStore = 61;
-constexpr int kMsgCannotUseStore = 62;
-constexpr int kMsgChooseStore = 63;
+constexpr int kTextRegistryStore = 100;
+constexpr int kMsgNotAStore = 79;
+constexpr int kMsgMakeNewStore = 80;
+constexpr int kMsgCannotUseStore = 81;
+constexpr int kMsgChooseStore = 82;
 
 std::string Quoted(const std::string& folder) { return "\"" + Utf8ToAnsi(folder) + "\""; }
 }  // namespace

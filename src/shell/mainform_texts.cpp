@@ -68,11 +68,12 @@ void TFormMain::ApplyInterfaceTexts() {
   caption(MIFindTheme, I(49));
   MIOption->setTitle(I(50));
   caption(MIConfiguration, I(51));
-  caption(MIRegistryStore, I(96));
+  caption(MIRegistryStore, I(99));
   MIHelp->setTitle(I(52));
   caption(MIAbout, I(53));
   caption(MIHelpTopic, I(55));
   caption(miViewdescriptionofallkeys, I(25));
+  caption(miViewLiveState, I(98));
   miLanguages1->setTitle(I(94));
   hintA(SBLoad, I(81));
   hintA(SBSave, I(82));
@@ -88,6 +89,7 @@ void TFormMain::ApplyInterfaceTexts() {
   hintA(SBExit, I(92));
   miTools->setTitle(I(10));
   caption(miRunRegedit, I(22));
+  caption(miImportPolicyTemplates, I(96));
   hintA(SBRunRegedit, I(23));
   caption(miListAllItemsToHTMFile, I(20));
   LSys->setText(I(93) + ":");

@@ -204,6 +204,8 @@ void TFormMain::CreateMenus() {
   miViewdescriptionofallkeys = NewAction("miViewdescriptionofallkeys", "&View descriptions of all keys");
   MIFile->addAction(miListAllItemsToHTMFile);
   MIFile->addAction(miViewdescriptionofallkeys);
+  miViewLiveState = NewAction("miViewLiveState", "View &live state of all entries");
+  MIFile->addAction(miViewLiveState);
   MIFile->addSeparator();
   MIExit = NewAction("MIExit", "&Exit");
   MIFile->addAction(MIExit);
@@ -257,6 +259,8 @@ void TFormMain::CreateMenus() {
   miTools->setObjectName("miTools");
   miRunRegedit = NewAction("miRunRegedit", "Run &regedit.exe");
   miTools->addAction(miRunRegedit);
+  miImportPolicyTemplates = NewAction("miImportPolicyTemplates", "Import &policy templates...");
+  miTools->addAction(miImportPolicyTemplates);
 
   // &Options, with "Languages" after "&Configuration...".
   MIOption = menuBar()->addMenu("&Options");

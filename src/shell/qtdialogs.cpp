@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 
 #include "shell/passworddlg.h"
@@ -68,6 +69,30 @@ std::optional<std::string> TQtDialogs::OpenFile(const TFileDialogOptions& o) {
   dialog.setFileMode(o.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return FileNameFromQt(dialog.selectedFiles().front());
+}
+
+std::vector<std::string> TQtDialogs::OpenFiles(const TFileDialogOptions& o) {
+  QFileDialog dialog(owner_);
+  Prepare(dialog, o);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  std::vector<std::string> chosen;
+  if (dialog.exec() != QDialog::Accepted) return chosen;
+  for (const QString& file : dialog.selectedFiles()) chosen.push_back(FileNameFromQt(file));
+  return chosen;
+}
+
+std::optional<std::size_t> TQtDialogs::ChooseItem(const std::string& caption, const std::string& prompt,
+                                                  const std::vector<std::string>& items, std::size_t current) {
+  QStringList list;
+  for (const std::string& item : items) list << ToQt(item);
+  bool ok = false;
+  const QString chosen = QInputDialog::getItem(owner_, ToQt(caption), ToQt(prompt), list,
+                                               static_cast<int>(current < items.size() ? current : 0), false, &ok);
+  if (!ok) return std::nullopt;
+  const qsizetype index = list.indexOf(chosen);
+  if (index < 0) return std::nullopt;
+  return static_cast<std::size_t>(index);
 }
 
 std::optional<std::string> TQtDialogs::SaveFile(const TFileDialogOptions& o) {

@@ -18,6 +18,9 @@ class TQtDialogs : public TDialogs {
                         const std::string& caption = {}) override;
   std::optional<std::string> OpenFile(const TFileDialogOptions& options) override;
   std::optional<std::string> SaveFile(const TFileDialogOptions& options) override;
+  std::vector<std::string> OpenFiles(const TFileDialogOptions& options) override;
+  std::optional<std::size_t> ChooseItem(const std::string& caption, const std::string& prompt,
+                                        const std::vector<std::string>& items, std::size_t current) override;
   std::optional<std::string> SelectFolder(const std::string& title, const std::string& initialDir) override;
   std::optional<std::string> AskPassword(const std::string& caption, const std::string& prompt) override;
 

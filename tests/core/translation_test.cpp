@@ -195,6 +195,8 @@ TEST_F(TranslationTest, AShortTranslationFileLeavesEmptyLinesInItsPlaces) {
   ASSERT_TRUE(r.ok) << r.reason;
   EXPECT_FALSE(r.LinesMatch());
   EXPECT_EQ(r.missingLines, 4u);
+  EXPECT_EQ(r.translatedLines, 17u);
+  EXPECT_EQ(r.neededLines, 21u) << "three blocks of seven translated lines";
   Lines expected = sourceLines;
   for (std::size_t i = 32; i < 36; ++i) expected[i] = "";  // the last block's comment lines
   EXPECT_EQ(Split(ReadAll(merged)), expected);
@@ -207,6 +209,7 @@ TEST_F(TranslationTest, BlocksTheTranslationFileDoesNotReachAreNotMerged) {
   ASSERT_TRUE(r.ok) << r.reason;
   EXPECT_EQ(r.blocks, 1u);
   EXPECT_EQ(r.missingLines, 14u);
+  EXPECT_EQ(r.neededLines, 21u);
   const Lines sourceLines = SampleLines();
   EXPECT_EQ(Split(ReadAll(merged)), Lines(sourceLines.begin(), sourceLines.begin() + 12));
 }

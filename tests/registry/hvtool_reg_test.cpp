@@ -1,6 +1,7 @@
 // hvtool reg, run as users run it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "platform/hivestore.h"
@@ -13,6 +14,8 @@ namespace {
 
 class HvtoolReg : public ::testing::Test {
  protected:
+  // hvtool works only on a store that is there; an empty folder becomes one.
+  void SetUp() override { std::filesystem::create_directory(Folder()); }
   test::RunResult Reg(std::vector<std::string> args, const std::string& input = {}) {
     args.insert(args.begin(), {"--registry", Folder(), "reg"});
     return test::RunProgram(std::string(HV_BIN_DIR) + "/hvtool", args, input);

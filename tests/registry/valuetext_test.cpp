@@ -121,14 +121,20 @@ TEST_F(ValueTextTest, AKindOutsideTheThreeWritesNothing) {
   }
 }
 
-TEST_F(ValueTextTest, ExpandStringShownAndWrittenBackBecomesAPlainString) {
+TEST_F(ValueTextTest, AnExpandStringIsShownUnexpandedAndWrittenAsTheTypeAsks) {
   Put("path", kREG_EXPAND_SZ, "%TEMP%\\a\0"s);
   const TShownValue shown = ShowLiveValue(*reg_, "path");
   ASSERT_EQ(shown.kind, rvkString);
-  const std::optional<TFieldValue> value = ReadValueField(shown.text, shown.kind, false);
+  EXPECT_EQ(shown.text, "%TEMP%\\a");
+  // The field reads by kind alone; "Modify registry" keeps the live type.
+  std::optional<TFieldValue> value = ReadValueField(shown.text, shown.kind, false);
   ASSERT_TRUE(value);
+  EXPECT_EQ(value->type, TValueDataType::String);
+  WriteFieldValue(*reg_, "plain", *value);
+  EXPECT_EQ(Stored("plain"), std::make_pair(kREG_SZ, "%TEMP%\\a\0"s));
+  value->type = TValueDataType::ExpandString;
   WriteFieldValue(*reg_, "path", *value);
-  EXPECT_EQ(Stored("path"), std::make_pair(kREG_SZ, "%TEMP%\\a\0"s));
+  EXPECT_EQ(Stored("path"), std::make_pair(kREG_EXPAND_SZ, "%TEMP%\\a\0"s));
 }
 
 TEST(ValueText, CaptionsSystemsTextAndHexBytes) {

@@ -127,6 +127,42 @@ TEST_F(ApplyTest, ModifyWritesByTheKindTheInspectionFound) {
   EXPECT_EQ(Text(form->EditValue), "0A1B0000");
 }
 
+TEST_F(ApplyTest, AnExpandableStringStaysExpandableAndTheBackupRestoresItsTypeToo) {
+  const std::string old = "%USERPROFILE%\\bin;%PATH%\0"s;
+  {
+    TNTRegistry writer;
+    ASSERT_TRUE(writer.OpenKey("Environment", true));
+    writer.WriteData("PATH", kREG_EXPAND_SZ, old);
+  }
+  ShowEntry("PATH", rvkString, "Environment");
+  ASSERT_EQ(Text(form->PanelTypeVal), "String");
+  ASSERT_EQ(Text(form->EditValue), "%USERPROFILE%\\bin;%PATH%");  // shown unexpanded
+
+  form->EditValue->setText("%USERPROFILE%\\tools;%PATH%");
+  form->SBModify->trigger();
+  EXPECT_EQ(Value("Environment", "PATH"), std::make_pair(kREG_EXPAND_SZ, "%USERPROFILE%\\tools;%PATH%\0"s));
+  EXPECT_EQ(dialogs.LastText(), Msg(32) + " " + Msg(1) + ": " + form->BackupFile());
+  EXPECT_EQ(Text(form->EditValue), "%USERPROFILE%\\tools;%PATH%");
+  // The record keeps the type: an expandable string is recorded as its bytes.
+  EXPECT_NE(BackupText().find("[HKEY_CURRENT_USER\\Environment]\r\n\"PATH\"=hex(2):25,55,53,45,52"),
+            std::string::npos)
+      << BackupText();
+
+  ImportBackup();
+  EXPECT_EQ(Value("Environment", "PATH"), std::make_pair(kREG_EXPAND_SZ, old));
+
+  // A plain string beside it stays plain, and a missing value is created
+  // with the entry's kind.
+  ShowEntry("Name", rvkString);
+  form->EditValue->setText("%TEMP%");
+  form->SBModify->trigger();
+  EXPECT_EQ(Value("Software\\Test", "Name"), std::make_pair(kREG_SZ, "%TEMP%\0"s));
+  ShowEntry("Fresh", rvkString, "Environment");
+  form->EditValue->setText("%TEMP%");
+  form->SBModify->trigger();
+  EXPECT_EQ(Value("Environment", "Fresh"), std::make_pair(kREG_SZ, "%TEMP%\0"s));
+}
+
 TEST_F(ApplyTest, ModifyWorksOnTheTypedKeyAndCreatesItOnYes) {
   ShowEntry("Name", rvkString);
   form->EKey->clear();

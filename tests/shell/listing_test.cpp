@@ -5,6 +5,7 @@
 #include "shell/window_fixture.h"
 
 #include <QAction>
+#include <QLabel>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,8 @@
 #include "core/listing.h"
 #include "core/tree_fixture.h"
 #include "platform/shellopen.h"
+#include "registry/ntregistry.h"
+#include "widgets/qttext.h"
 
 namespace hv {
 namespace {
@@ -179,6 +182,28 @@ TEST_F(ListingTest, ViewDescriptionsWritesAllKeysAndOpensIt) {
   EXPECT_EQ(shellRequests[0].file, page);
   EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_TRUE(dialogs.fileDialogs.empty());
+}
+
+TEST_F(ListingTest, ViewLiveStateWritesEveryEntrysStateAndOpensIt) {
+  StartWithCatalogue(false);
+  TNTRegistry writer;
+  ASSERT_TRUE(writer.OpenKey("Software\\Test", true));
+  writer.WriteString("Timeout", "30 <s>");
+  writer.CloseKey();
+  const std::string statusBefore = FromQt(form->findChild<QLabel*>("LabelStat")->text());
+  RecordShell(kShellSuccess);
+  form->miViewLiveState->trigger();
+  const std::string page = ProgramDir() + "livestate.htm";
+  const std::string html = ReadAll(page);
+  EXPECT_NE(html.find("<h1>Live state of all entries</h1>"), std::string::npos);
+  EXPECT_NE(html.find(">1 value set<"), std::string::npos);
+  EXPECT_NE(html.find(">1 key present, value missing<"), std::string::npos) << "Retries: the key only";
+  EXPECT_NE(html.find("30 &lt;s&gt;"), std::string::npos);
+  ASSERT_EQ(shellRequests.size(), 1u);
+  EXPECT_EQ(shellRequests[0].file, page);
+  EXPECT_TRUE(dialogs.messages.empty()) << dialogs.LastText();
+  EXPECT_EQ(FromQt(form->findChild<QLabel*>("LabelStat")->text()), statusBefore) << "the entry view is untouched";
+  EXPECT_EQ(FromQt(form->miViewLiveState->text()), "View &live state of all entries");
 }
 
 TEST_F(ListingTest, ViewDescriptionsOfAnEmptyTreeStillWritesThePage) {

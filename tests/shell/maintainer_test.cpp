@@ -136,6 +136,22 @@ TEST_F(MaintainerTest, AMissingTranslationFileIsReportedWithTheSystemsReason) {
   EXPECT_FALSE(fs::exists(source + ".2"));
 }
 
+TEST_F(MaintainerTest, ATranslationFileCutShortIsMergedWithAWarning) {
+  const std::string source = WriteTextCatalogue();
+  dialogs.fileAnswers.push_back(source);
+  form->MIConvertfortranslateClick();
+  std::string translation = ReadAll(source + ".1");
+  translation.resize(translation.find("\r\n") + 2);  // one line of it left
+  std::ofstream(source + ".1", std::ios::binary | std::ios::trunc) << translation;
+
+  dialogs.fileAnswers.push_back(source);
+  form->MIConvertaftertranslateClick();
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].kind, TMsgKind::Warning);
+  EXPECT_NE(dialogs.LastText().find(" 1 / "), std::string::npos) << dialogs.LastText();
+  EXPECT_TRUE(fs::exists(source + ".2")) << "written all the same";
+}
+
 class VersionMarkingTest : public MaintainerTest {
  protected:
   void SetUp() override {

@@ -122,12 +122,12 @@ TEST_F(StoreTest, EachKindOfFolderIsTakenOrRefused) {
     EXPECT_EQ(RegistryFolder(), c.switched ? folder : start);
     if (c.answer) {
       ASSERT_FALSE(dialogs.messages.empty());
-      EXPECT_EQ(dialogs.messages.front().text, "\"" + folder + "\" " + Msg(61));
+      EXPECT_EQ(dialogs.messages.front().text, "\"" + folder + "\" " + Msg(80));
     }
     if (std::string(c.content) == "file") {
       ASSERT_EQ(dialogs.messages.size(), 1u);
       EXPECT_EQ(dialogs.messages[0].kind, TMsgKind::Error);
-      EXPECT_EQ(dialogs.messages[0].text, "\"" + folder + "\" " + Msg(60));
+      EXPECT_EQ(dialogs.messages[0].text, "\"" + folder + "\" " + Msg(79));
       EXPECT_EQ(Shown(), "first store");
     }
     if (c.switched) {
@@ -149,7 +149,7 @@ TEST_F(StoreTest, AStoreThatRefusesTheProgramsKeyIsNotTaken) {
   }
   EXPECT_FALSE(form->UseRegistryStore(Other("locked")));
   ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_EQ(dialogs.messages[0].text.rfind(Msg(62) + " \"" + Other("locked") + "\"\r", 0), 0u)
+  EXPECT_EQ(dialogs.messages[0].text.rfind(Msg(81) + " \"" + Other("locked") + "\"\r", 0), 0u)
       << dialogs.messages[0].text;
   EXPECT_EQ(RegistryFolder(), start);
   EXPECT_EQ(Shown(), "first store");

@@ -1,5 +1,5 @@
 // What the program writes when its folder is read-only, as an installed
-// program's is: the day's backup file and the page of all keys go to the
+// program's is: the day's backup file and the pages it opens go to the
 // user's data folder ($XDG_DATA_HOME/hivetrimmer), made on first use, and
 // the program folder stays as it was. Root may write any folder, so run as
 // root this program starts itself again as the user "nobody".
@@ -82,16 +82,22 @@ TEST_F(ReadOnlyProgramFolder, TheBackupRecordLandsInTheUsersFolder) {
   EXPECT_EQ(reader.ReadString("Name"), "old");
 }
 
-TEST_F(ReadOnlyProgramFolder, ThePageOfAllKeysIsWrittenInTheUsersFolder) {
+TEST_F(ReadOnlyProgramFolder, PagesAreWrittenInTheUsersFolder) {
   form->Tree().AddMainItem(test::Entry("Name", "\\", "Software\\Test"));
   std::string opened;
   form->shellLauncher = [&opened](const TShellRequest& r) {
     opened = r.file;
     return 42;
   };
-  form->miViewdescriptionofallkeys->trigger();
-  EXPECT_EQ(opened, userFolder_ + "allkeys.htm");
-  EXPECT_TRUE(fs::exists(userFolder_ + "allkeys.htm"));
+  const struct {
+    QAction* command;
+    const char* page;
+  } cases[] = {{form->miViewdescriptionofallkeys, "allkeys.htm"}, {form->miViewLiveState, "livestate.htm"}};
+  for (const auto& c : cases) {
+    c.command->trigger();
+    EXPECT_EQ(opened, userFolder_ + c.page);
+    EXPECT_TRUE(fs::exists(userFolder_ + c.page)) << c.page;
+  }
   EXPECT_EQ(Names(programDir.path()), before_);
 }
 

@@ -23,10 +23,17 @@ class TScriptedDialogs : public TDialogs {
   std::deque<std::optional<std::string>> fileAnswers;
   std::deque<std::optional<std::string>> folderAnswers;
   std::deque<std::optional<std::string>> passwordAnswers;
+  std::deque<std::vector<std::string>> filesAnswers;       // several files at once; empty = cancelled
+  std::deque<std::optional<std::size_t>> choiceAnswers;    // an index into the items offered
 
   std::vector<ShownMessage> messages;
   std::vector<TFileDialogOptions> fileDialogs;
   int passwordPrompts = 0;
+  struct Choice {
+    std::vector<std::string> items;
+    std::size_t current;
+  };
+  std::vector<Choice> choices;  // every choice offered
 
   TMsgResult MessageBox(TMsgKind kind, const std::string& text, TMsgButtons buttons,
                         const std::string& = {}) override {
@@ -42,6 +49,27 @@ class TScriptedDialogs : public TDialogs {
   }
   std::optional<std::string> OpenFile(const TFileDialogOptions& o) override { return NextFile(o); }
   std::optional<std::string> SaveFile(const TFileDialogOptions& o) override { return NextFile(o); }
+  std::vector<std::string> OpenFiles(const TFileDialogOptions& o) override {
+    fileDialogs.push_back(o);
+    if (filesAnswers.empty()) {
+      ADD_FAILURE() << "unexpected file dialog for several files";
+      return {};
+    }
+    auto r = filesAnswers.front();
+    filesAnswers.pop_front();
+    return r;
+  }
+  std::optional<std::size_t> ChooseItem(const std::string&, const std::string&, const std::vector<std::string>& items,
+                                        std::size_t current) override {
+    choices.push_back({items, current});
+    if (choiceAnswers.empty()) {
+      ADD_FAILURE() << "unexpected choice";
+      return std::nullopt;
+    }
+    auto r = choiceAnswers.front();
+    choiceAnswers.pop_front();
+    return r;
+  }
   std::optional<std::string> SelectFolder(const std::string&, const std::string&) override {
     return Next(folderAnswers, "folder dialog");
   }

@@ -28,6 +28,18 @@ bool OpenRegistryOption(std::string* error);
 // each node as JSON (inspect_commands.cpp).
 int Inspect(const Args& args);
 
+// The window's catalogue commands (catalogue_commands.cpp): the item
+// listings, the translation conversion, the version marking, the find
+// dialog's walk and the live-state page.
+int List(const Args& args);
+int Translate(const Args& args);
+int Mark(const Args& args);
+int Find(const Args& args);
+int Report(const Args& args);
+// hvtool admx FOLDER_OR_ADMX... [--lang en-US] OUT: Group Policy templates
+// as a data file, with a summary of what was imported (admx_commands.cpp).
+int Admx(const Args& args);
+
 // "hvtool: <message>" on stderr; returns 1.
 int Fail(const std::string& message);
 

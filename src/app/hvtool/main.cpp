@@ -24,7 +24,14 @@ const Command kCommands[] = {
     {"setup", hv::tool::Setup, "setup [--registry DIR]"},
     {"lang", hv::tool::Lang, "lang [--dir DIR] [--text M<number>|I<number>]"},
     {"reg", hv::tool::Reg, "[--registry DIR] reg query|add|delete|import|export ... (hvtool reg /? for details)"},
+    {"admx", hv::tool::Admx, "admx FOLDER_OR_ADMX... [--lang en-US] OUT [--text|--binary]"},
     {"inspect", hv::tool::Inspect, "[--registry DIR] inspect FILE [--entry A\\B\\C] [--text|--binary]"},
+    {"list", hv::tool::List, "list FILE (--text OUT | --htm OUT)"},
+    {"translate", hv::tool::Translate, "translate split|merge SOURCE"},
+    {"mark", hv::tool::Mark, "[--registry DIR] mark FILE OUT [--system \"MAJOR MINOR BUILD PLATFORM\"]"},
+    {"find", hv::tool::Find,
+     "find FILE (--caption | --key | --parameter) TEXT [--whole-word] [--match-case] [--up] [--from A\\B\\C]"},
+    {"report", hv::tool::Report, "[--registry DIR] report FILE --htm OUT"},
 };
 
 void Usage(std::FILE* out) {

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/plainfile.h"
 #include "platform/safefile.h"
 
 namespace hv::hive {
@@ -44,7 +45,8 @@ bool TWatchedFile::ChangedOnDisk() const {
 
 bool TWatchedFile::Read(std::string* text, bool* exists, std::string* error) {
   text->clear();
-  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking, so that a pipe in the file's place is refused, not waited on.
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) {
       Hold(-1);
@@ -57,12 +59,16 @@ bool TWatchedFile::Read(std::string* text, bool* exists, std::string* error) {
     return false;
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int err = errno;
+  std::string refused;
+  if (::fstat(fd, &st) != 0) refused = SystemError(path_, errno);
+  else if (!S_ISREG(st.st_mode)) refused = path_ + " is not a plain file";
+  else if (static_cast<uint64_t>(st.st_size) > kHiveFileLimit) refused = path_ + " is too large for a registry file";
+  if (!refused.empty()) {
     ::close(fd);
-    *error = S_ISREG(st.st_mode) ? SystemError(path_, err) : path_ + ": not a regular file";
+    *error = refused;
     return false;
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   text->reserve(static_cast<std::size_t>(st.st_size));
   char buf[65536];
   while (true) {
