@@ -141,7 +141,7 @@ TEST_F(ApplyTest, AnExpandableStringStaysExpandableAndTheBackupRestoresItsTypeTo
   form->EditValue->setText("%USERPROFILE%\\tools;%PATH%");
   form->SBModify->trigger();
   EXPECT_EQ(Value("Environment", "PATH"), std::make_pair(kREG_EXPAND_SZ, "%USERPROFILE%\\tools;%PATH%\0"s));
-  EXPECT_EQ(dialogs.LastText(), Msg(32) + " " + Msg(1) + ": " + form->BackupFile());
+  EXPECT_EQ(dialogs.LastText(), Msg(32) + " " + Msg(1) + ": " + ProgramDir() + form->BackupFile());
   EXPECT_EQ(Text(form->EditValue), "%USERPROFILE%\\tools;%PATH%");
   // The record keeps the type: an expandable string is recorded as its bytes.
   EXPECT_NE(BackupText().find("[HKEY_CURRENT_USER\\Environment]\r\n\"PATH\"=hex(2):25,55,53,45,52"),
