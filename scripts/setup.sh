@@ -50,6 +50,9 @@ HV_BUILD_PACKAGES=(cmake g++ make pkg-config libicu-dev qt6-base-dev libgl-dev l
 # against real Wine prefixes (Debian 12's 64-bit Wine is enough, no i386);
 # clang with libFuzzer, for the fuzz targets and their corpus replays.
 HV_TEST_PACKAGES=(wine wine64 clang libclang-rt-dev libxml2-utils)
+# Also the desktop's tools that validate the desktop files and make the data file
+# association; dpkg-dev and file, with which CPack builds the Debian package.
+HV_TEST_PACKAGES+=(desktop-file-utils appstream shared-mime-info xdg-utils dpkg-dev file)
 
 # Installs the test packages without ever stopping the tests for them: a test
 # whose program is missing reports itself as skipped.

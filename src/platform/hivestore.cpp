@@ -1,27 +1,11 @@
 #include "platform/hivestore.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
-
 #include "platform/hive/hivestoreimpl.h"
+#include "platform/storechoice.h"
 
 namespace hv {
 
-std::string DefaultRegistryFolder() {
-  if (const char* env = std::getenv("HIVETRIMMER_REGISTRY"); env && *env) return env;
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  // The XDG rules ignore a relative XDG_DATA_HOME.
-  if (xdg && *xdg == '/') return std::string(xdg) + "/hivetrimmer/registry";
-  std::string home;
-  if (const char* h = std::getenv("HOME"); h && *h) {
-    home = h;
-  } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) {
-    home = pw->pw_dir;
-  }
-  return home + "/.local/share/hivetrimmer/registry";
-}
+std::string DefaultRegistryFolder() { return ResolveRegistryStore().folder; }
 
 std::unique_ptr<THiveStore> OpenHiveStore(const std::string& folder, std::string* error) {
   std::string why;

@@ -72,8 +72,9 @@ class THiveStore : public RegistryBackend {
   virtual void AbortTransaction() = 0;
 };
 
-// HIVETRIMMER_REGISTRY, else $XDG_DATA_HOME/hivetrimmer/registry
-// (~/.local/share/hivetrimmer/registry).
+// The store the programs work on unless told otherwise: HIVETRIMMER_REGISTRY,
+// else WINEPREFIX when it is a Wine prefix, else the store chosen last in the
+// window, else $XDG_DATA_HOME/hivetrimmer/registry (platform/storechoice.h).
 std::string DefaultRegistryFolder();
 
 // Opens the store in folder, creating the folder and empty hives on first

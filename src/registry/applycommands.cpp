@@ -143,7 +143,8 @@ void TApplyCommands::Modify(const TEntryLocation& at, std::string_view fieldText
   }
   registry_.CloseKey();
   view_.Inspect(at);
-  dialogs_.ShowInfo(CutMessage(Msg(kMsgRegistryModified) + " " + Msg(kMsgUndoLabel) + ": " + backupName_));
+  // The backup file is named with its folder: it is not always beside the program.
+  dialogs_.ShowInfo(CutMessage(Msg(kMsgRegistryModified) + " " + Msg(kMsgUndoLabel) + ": " + BackupPath()));
 }
 
 void TApplyCommands::DeleteParameter(const TEntryLocation& at) {

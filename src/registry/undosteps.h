@@ -18,7 +18,7 @@ std::string BackupFileName(int year, int month, int day);
 std::string BackupFileNameForToday();
 
 // Pack message: the newest registry change has been taken back.
-inline constexpr int kMsgRegistryChangeUndone = 79;
+inline constexpr int kMsgRegistryChangeUndone = 83;
 
 inline constexpr std::string_view kUndoStepMarker = "; hivetrimmer step ";
 

@@ -24,7 +24,7 @@ TApplyCommands TFormMain::ApplyCommands() {
   TEntryViewHooks view;
   view.Inspect = [this](const TEntryLocation& at) { Inspect(at.RootKey, at.Key, at.Parameter); };
   view.Refresh = [this] { TreeView1Click(); };
-  return TApplyCommands(*registry_, dialogs_, [this](int k) { return Msg(k); }, programDir_, BackupFile(),
+  return TApplyCommands(*registry_, dialogs_, [this](int k) { return Msg(k); }, OutputDir(), BackupFile(),
                         std::move(view));
 }
 

@@ -165,6 +165,9 @@ void TFormMain::CreateControls() {
   StatusPanel1->setObjectName("StatusPanel1");
   statusBar()->addWidget(StatusPanel0);
   statusBar()->addWidget(StatusPanel1, 1);
+  StatusStore = new QLabel(this);
+  StatusStore->setObjectName("StatusStore");
+  statusBar()->addPermanentWidget(StatusStore);
 
   PMRootKey = new QMenu(this);
   PMRootKey->setObjectName("PMRootKey");
@@ -265,6 +268,10 @@ void TFormMain::CreateMenus() {
   MIOption->setObjectName("MIOption");
   MIConfiguration = NewAction("MIConfiguration", "&Configuration...");
   MIOption->addAction(MIConfiguration);
+  // The registry store, then the stores chosen before (filled as the menu opens).
+  MIRegistryStore = NewAction("MIRegistryStore", "Registry &store...");
+  MIOption->addAction(MIRegistryStore);
+  recentStoresEnd_ = MIOption->addSeparator();
   miLanguages1 = MIOption->addMenu("Languages");
   miLanguages1->setObjectName("miLanguages1");
   languageGroup_ = new QActionGroup(this);

@@ -65,7 +65,8 @@ TEST_F(ApplyCommandsTest, ModifyRecordsTheOldValueWritesAndShowsTheNewState) {
   commands_->Modify(At("Name"), "  new text ", rvkString, false);
   EXPECT_EQ(Value("Software\\App", "Name"), std::make_pair(kREG_SZ, "new text\0"s));
   EXPECT_EQ(BackupRecords(Backup()), "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\App]\r\n\"Name\"=\"old\"\r\n\r\n");
-  EXPECT_EQ(Shown(), (std::vector<std::string>{"I:M32 M1: backup_12_07_2026.reg"}));
+  // The backup file is named with its folder.
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"I:M32 M1: " + commands_->BackupPath()}));
   EXPECT_EQ(inspected_, (std::vector<std::string>{"HKEY_CURRENT_USER|Software\\App|Name"}));
   EXPECT_EQ(refreshed_, 0);
   EXPECT_EQ(shared_->CurrentKey(), 0u);
@@ -90,7 +91,7 @@ TEST_F(ApplyCommandsTest, ModifyWritesByKindAndRecordsAMissingParameterAsDeleted
   for (const Case& c : cases) {
     commands_->Modify(At(c.par), c.field, c.kind, c.hex);
     EXPECT_EQ(Value("Software\\App", c.par), std::make_pair(c.type, c.data)) << c.field;
-    EXPECT_EQ(dialogs_.LastText(), "M32 M1: backup_12_07_2026.reg");
+    EXPECT_EQ(dialogs_.LastText(), "M32 M1: " + commands_->BackupPath());
   }
   EXPECT_EQ(BackupRecords(Backup()),
             "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\App]\r\n@=-\r\n\r\n"
@@ -107,7 +108,7 @@ TEST_F(ApplyCommandsTest, ModifyOnAMissingKeyAsksAndOnYesLeavesTwoRecords) {
   dialogs_.answers = {TMsgResult::Yes};
   commands_->Modify(At("Par", "Software\\New\\"), "x", rvkString, false);
   EXPECT_EQ(Shown(), (std::vector<std::string>{"Q:M25: HKEY_CURRENT_USERSoftware\\New\\",
-                                               "I:M32 M1: backup_12_07_2026.reg"}));
+                                               "I:M32 M1: " + commands_->BackupPath()}));
   EXPECT_EQ(Value("Software\\New", "Par"), std::make_pair(kREG_SZ, "x\0"s));
   EXPECT_EQ(BackupRecords(Backup()),
             "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\New]\r\n\"Par\"=-\r\n\r\n"

@@ -94,7 +94,7 @@ TEST_F(ApplyTest, ModifyWritesTheTypedValueAndTheBackupUndoesIt) {
   EXPECT_EQ(Value("Software\\Test", "Name"), std::make_pair(kREG_SZ, "first\0"s));
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].kind, TMsgKind::Information);
-  EXPECT_EQ(dialogs.LastText(), Msg(32) + " " + Msg(1) + ": " + form->BackupFile());
+  EXPECT_EQ(dialogs.LastText(), Msg(32) + " " + Msg(1) + ": " + ProgramDir() + form->BackupFile());
   // The view shows the new state.
   EXPECT_EQ(Text(form->EditValue), "first");
   EXPECT_EQ(Text(form->LabelStat), Msg(23));
@@ -132,7 +132,7 @@ TEST_F(ApplyTest, UndoLastRegistryChangeTakesBackOneCommandAndShowsTheRestoredSt
   EXPECT_EQ(Value("Software\\Test", "Name"), std::make_pair(kREG_SZ, "first\0"s));
   ASSERT_FALSE(dialogs.messages.empty());
   EXPECT_EQ(dialogs.messages.back().kind, TMsgKind::Information);
-  EXPECT_EQ(dialogs.LastText(), Msg(79));
+  EXPECT_EQ(dialogs.LastText(), Msg(83));
   EXPECT_EQ(Text(form->LabelStat), Msg(21)) << "the view shows the key gone again";
 
   form->MIUndoRegistryChange->trigger();
@@ -179,7 +179,7 @@ TEST_F(ApplyTest, AnExpandableStringStaysExpandableAndTheBackupRestoresItsTypeTo
   form->EditValue->setText("%USERPROFILE%\\tools;%PATH%");
   form->SBModify->trigger();
   EXPECT_EQ(Value("Environment", "PATH"), std::make_pair(kREG_EXPAND_SZ, "%USERPROFILE%\\tools;%PATH%\0"s));
-  EXPECT_EQ(dialogs.LastText(), Msg(32) + " " + Msg(1) + ": " + form->BackupFile());
+  EXPECT_EQ(dialogs.LastText(), Msg(32) + " " + Msg(1) + ": " + ProgramDir() + form->BackupFile());
   EXPECT_EQ(Text(form->EditValue), "%USERPROFILE%\\tools;%PATH%");
   // The record keeps the type: an expandable string is recorded as its bytes.
   EXPECT_NE(BackupText().find("[HKEY_CURRENT_USER\\Environment]\r\n\"PATH\"=hex(2):25,55,53,45,52"),

@@ -6,6 +6,7 @@
 #include "core/datafile.h"
 #include "core/textfile.h"
 #include "platform/codepage.h"
+#include "platform/programfolders.h"
 
 namespace hv::tool {
 
@@ -42,10 +43,6 @@ TTreeNode* FindByCaptions(const TDataTree& tree, const std::string& captions) {
   return node;
 }
 
-std::string ProgramDirectory() {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec || exe.empty() ? std::string() : exe.parent_path().string() + "/";
-}
+std::string ProgramDirectory() { return ProgramDataFolder().folder; }
 
 }  // namespace hv::tool
