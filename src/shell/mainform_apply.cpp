@@ -43,10 +43,10 @@ void TFormMain::ButDelKeyClick() {
   ApplyCommands().DeleteSubkey(FieldTexts(*this));
 }
 
-void TFormMain::UpdateUndoRegistryChange() { MIUndoRegistryChange->setEnabled(HasUndoRecord(programDir_ + BackupFile())); }
+void TFormMain::UpdateUndoRegistryChange() { MIUndoRegistryChange->setEnabled(HasUndoRecord(OutputDir() + BackupFile())); }
 
 void TFormMain::MIUndoRegistryChangeClick() {
-  const TUndoResult r = UndoSteps(programDir_ + BackupFile(), registry_->Backend(), 1);
+  const TUndoResult r = UndoSteps(OutputDir() + BackupFile(), registry_->Backend(), 1);
   if (!r.ok) {
     dialogs_.ShowError(CutMessage(r.error));
     return;

@@ -10,6 +10,7 @@
 #include "app/hvtool/options.h"
 #include "lang/lang.h"
 #include "platform/codepage.h"
+#include "platform/programfolders.h"
 #include "registry/applycommands.h"
 #include "registry/inspection.h"
 #include "registry/registry_access.h"
@@ -32,7 +33,7 @@ std::string PackMessage(int k) {
 // --backup FILE, else the day's backup file where the window writes it.
 std::string BackupPath(const TParsedArgs& a) {
   if (const auto given = a.Value("--backup")) return *given;
-  return ProgramDirectory() + BackupFileNameForToday();
+  return OutputFolderFor(ProgramDataFolder()) + BackupFileNameForToday();
 }
 
 std::pair<std::string, std::string> SplitPath(const std::string& path) {
