@@ -22,34 +22,15 @@ namespace {
 
 std::string SystemReason(const std::string& fileName) { return fileName + ": " + std::strerror(errno); }
 
-bool IsHeaderLine(std::string_view line) {
-  const std::string trimmed = Trim(line);
-  if (trimmed.size() != kRegedit4Header.size()) return false;
-  for (std::size_t i = 0; i < trimmed.size(); ++i) {
-    char c = trimmed[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != kRegedit4Header[i]) return false;
-  }
-  return true;
-}
-
 // The old file's lines behind its first header line, each ended by CR LF:
 // its header and the empty line after it come from the new record. A file
 // without a header is another program's text or damaged; it is kept whole
 // rather than dropped.
 std::string LinesAfterHeader(std::string_view old) {
-  std::vector<std::string_view> lines;
-  for (std::size_t start = 0; start < old.size();) {
-    std::size_t end = old.find('\n', start);
-    if (end == old.npos) end = old.size();
-    std::string_view line = old.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    start = end + 1;
-  }
+  const std::vector<std::string_view> lines = BackupLines(old);
   std::size_t first = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (IsHeaderLine(lines[i])) {
+    if (IsBackupHeaderLine(lines[i])) {
       first = i + 1;
       break;
     }
@@ -67,6 +48,30 @@ bool ReadWholeFile(const std::string& fileName, std::string* text, bool* exists,
 }
 
 }  // namespace
+
+bool IsBackupHeaderLine(std::string_view line) {
+  const std::string trimmed = Trim(line);
+  if (trimmed.size() != kRegedit4Header.size()) return false;
+  for (std::size_t i = 0; i < trimmed.size(); ++i) {
+    char c = trimmed[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != kRegedit4Header[i]) return false;
+  }
+  return true;
+}
+
+std::vector<std::string_view> BackupLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == text.npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
 
 bool UndoValueLine(TValueDataType type, std::string_view dataText, std::string_view valueName, std::string* line) {
   std::string data;

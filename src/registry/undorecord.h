@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/regbackend.h"
 #include "registry/ntregistry.h"
@@ -15,6 +16,11 @@ namespace hv {
 
 // The data text that, written with type String, deletes the value on import.
 inline constexpr std::string_view kDeletionMarker = "-";
+
+// A "REGEDIT4" line, in any letter case and with surrounding blanks.
+bool IsBackupHeaderLine(std::string_view line);
+// A backup file's lines without their line ends (CR LF or LF).
+std::vector<std::string_view> BackupLines(std::string_view text);
 
 // The value line of a record: "@=" or "\"name\"=" (escaped), then the data
 // by type: String and ExpandString a quoted escaped text (the deletion

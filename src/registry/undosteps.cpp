@@ -14,6 +14,7 @@
 #include "registry/regfile_import.h"
 #include "registry/regfile_reader.h"
 #include "registry/regfile_writer.h"
+#include "registry/undorecord.h"
 
 namespace hv {
 namespace {
@@ -30,29 +31,8 @@ std::string NewStepName() {
   return name;
 }
 
-bool IsHeader(std::string_view line) {
-  std::string upper = Trim(line);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper == kRegedit4Header;
-}
-
 bool IsMarker(std::string_view line) { return line.starts_with(kUndoStepMarker); }
 bool IsBlank(std::string_view line) { return Trim(line).empty(); }
-
-// The file's lines, without their line ends.
-std::vector<std::string_view> Lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find('\n', start);
-    if (end == text.npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
 
 }  // namespace
 
@@ -74,9 +54,9 @@ TUndoStep::~TUndoStep() { currentMarker = previous_; }
 std::string TUndoStep::CurrentMarker() { return currentMarker; }
 
 TUndoSteps SplitUndoSteps(std::string_view fileText) {
-  const std::vector<std::string_view> lines = Lines(fileText);
+  const std::vector<std::string_view> lines = BackupLines(fileText);
   std::size_t i = 0;
-  while (i < lines.size() && !IsHeader(lines[i])) ++i;
+  while (i < lines.size() && !IsBackupHeaderLine(lines[i])) ++i;
   ++i;  // the lines after the (first) header
   TUndoSteps result;
   while (i < lines.size()) {
@@ -97,8 +77,8 @@ TUndoSteps SplitUndoSteps(std::string_view fileText) {
         stepText.append(lines[i++]).append(kRegLineEnd);
     }
     // Joined files repeat the header; it is no part of a step.
-    for (std::string_view line : Lines(stepText))
-      if (!IsHeader(line) && !IsBlank(line)) step.records.append(line).append(kRegLineEnd);
+    for (std::string_view line : BackupLines(stepText))
+      if (!IsBackupHeaderLine(line) && !IsBlank(line)) step.records.append(line).append(kRegLineEnd);
     if (!step.records.empty()) result.steps.push_back(std::move(step));
   }
   return result;

@@ -8,7 +8,6 @@
 #include "app/hvtool/console_dialogs.h"
 #include "app/hvtool/data_files.h"
 #include "app/hvtool/options.h"
-#include "lang/lang.h"
 #include "platform/codepage.h"
 #include "platform/programfolders.h"
 #include "registry/applycommands.h"
@@ -18,17 +17,6 @@
 
 namespace hv::tool {
 namespace {
-
-std::string PackMessage(int k) {
-  static TLang lang;
-  static const bool loaded = [] {
-    lang.ProgramDir = ProgramDirectory();
-    lang.LoadLanguage();
-    return true;
-  }();
-  (void)loaded;
-  return lang.MessageText(k);
-}
 
 // --backup FILE, else the day's backup file where the window writes it.
 std::string BackupPath(const TParsedArgs& a) {

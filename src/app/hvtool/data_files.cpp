@@ -5,6 +5,7 @@
 
 #include "core/datafile.h"
 #include "core/textfile.h"
+#include "lang/lang.h"
 #include "platform/codepage.h"
 #include "platform/programfolders.h"
 
@@ -44,5 +45,16 @@ TTreeNode* FindByCaptions(const TDataTree& tree, const std::string& captions) {
 }
 
 std::string ProgramDirectory() { return ProgramDataFolder().folder; }
+
+std::string PackMessage(int k) {
+  static TLang lang;
+  static const bool loaded = [] {
+    lang.ProgramDir = ProgramDirectory();
+    lang.LoadLanguage();
+    return true;
+  }();
+  (void)loaded;
+  return lang.MessageText(k);
+}
 
 }  // namespace hv::tool

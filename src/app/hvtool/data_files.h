@@ -18,6 +18,10 @@ bool LoadCatalogue(TDataTree& tree, bool combine, const std::string& name, bool 
 // when there is none.
 TTreeNode* FindByCaptions(const TDataTree& tree, const std::string& captions);
 
+// Message k of the language pack that loads from the data folder, as the
+// window shows it (ANSI).
+std::string PackMessage(int k);
+
 // The programs' data folder, where the language packs are: beside hvtool in
 // the build folder, share/hivetrimmer when installed.
 std::string ProgramDirectory();
