@@ -48,8 +48,10 @@ void Build(TDataTree& tree, int n) {
   tree.SetSortType(hv::stText);
 }
 
+// Made once per size, before any timing, in one transaction: value by value
+// the hive would be rewritten 50,000 times.
 std::shared_ptr<hv::RegistryBackend> Store(int n) {
-  static std::map<int, std::shared_ptr<hv::RegistryBackend>> stores;
+  static std::map<int, std::shared_ptr<hv::THiveStore>> stores;
   auto& store = stores[n];
   if (store) return store;
   const std::string folder =
@@ -58,11 +60,15 @@ std::shared_ptr<hv::RegistryBackend> Store(int n) {
   std::filesystem::create_directories(folder);
   std::string error;
   store = hv::OpenHiveStore(folder, &error);
-  hv::TNTRegistry reg(store);
-  for (int c = 0; c < 100; ++c) {
-    reg.OpenKey("\\Software\\Bench\\Category" + std::to_string(c), true);
-    for (int i = 0; i < n / 100; i += 2) reg.WriteString("Value" + std::to_string(i), "set");
+  store->BeginTransaction();
+  {
+    hv::TNTRegistry reg(store);
+    for (int c = 0; c < 100; ++c) {
+      reg.OpenKey("\\Software\\Bench\\Category" + std::to_string(c), true);
+      for (int i = 0; i < n / 100; i += 2) reg.WriteString("Value" + std::to_string(i), "set");
+    }
   }
+  store->CommitTransaction();
   return store;
 }
 
@@ -103,6 +109,8 @@ void BM_ListPage(benchmark::State& state) {
   Report(state, [](int n) { benchmark::DoNotOptimize(hv::ItemPageText(Catalogue(n))); });
 }
 void BM_LiveReport(benchmark::State& state) {
+  Store(10000);
+  Store(static_cast<int>(state.range(0)));
   Report(state, [](int n) {
     hv::TNTRegistry registry(Store(n));
     hv::TEntryInspector inspector(registry, [](int k) { return "M" + std::to_string(k); });
