@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/utf16le.h"
+
 #include <cstdlib>
 #include <random>
 
@@ -18,20 +20,7 @@ std::string Dword(uint32_t v) {
                      static_cast<char>(v >> 24 & 0xFF)};
 }
 
-// Data as the registry stores a string: UTF-16LE.
-std::string W(std::u16string_view text) {
-  std::string bytes;
-  for (char16_t c : text) {
-    bytes.push_back(static_cast<char>(c & 0xFF));
-    bytes.push_back(static_cast<char>(c >> 8));
-  }
-  return bytes;
-}
-// A literal with every character it holds, NULs inside and at its end included.
-template <std::size_t N>
-std::string W(const char16_t (&text)[N]) {
-  return W(std::u16string_view(text, N - 1));
-}
+using test::W;
 
 // The bytes of a version 5 file: BOM and UTF-16LE of a UTF-8 text.
 std::string Utf16File(std::u16string_view text) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/utf16le.h"
+
 #include "registry/regfile_export.h"
 #include "registry/regfile_reader.h"
 
@@ -26,19 +28,7 @@ TEST(RegFileWriter, RecordPieces) {
   EXPECT_EQ(RegDeleteValueLine(""), "@=-");
 }
 
-std::string W(std::u16string_view text) {
-  std::string bytes;
-  for (char16_t c : text) {
-    bytes.push_back(static_cast<char>(c & 0xFF));
-    bytes.push_back(static_cast<char>(c >> 8));
-  }
-  return bytes;
-}
-// A literal with every character it holds, NULs inside and at its end included.
-template <std::size_t N>
-std::string W(const char16_t (&text)[N]) {
-  return W(std::u16string_view(text, N - 1));
-}
+using test::W;
 
 
 TEST(RegFileWriter, ValueLinesByTypeGiveTheValueBack) {
