@@ -64,6 +64,9 @@ hv_build() {
   local options=()
   # The benchmarks measure speed, which sanitizers distort.
   [ "$HV_SANITIZE" = 1 ] && options=(-DHIVETRIMMER_SANITIZE=ON -DHIVETRIMMER_BENCH=OFF)
+  # A compiler cache, where the machine has one, makes rebuilds after a
+  # change of branch or build folder cheap; it changes nothing built.
+  command -v ccache >/dev/null && options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   cmake -S "$HV_ROOT" -B "$HV_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
   cmake --build "$HV_BUILD" -j "$(nproc)"
 }

@@ -19,33 +19,20 @@
 #include "core/busynotice.h"
 #include "core/datafile.h"
 #include "core/textrules.h"
+#include "lang/textnumbers.h"
 #include "platform/programfolders.h"
 #include "platform/shellopen.h"
 #include "registry/regedit_open.h"
 #include "registry/registry_access.h"
 #include "settings/startuppassword.h"
-#include "widgets/qttext.h"
 #include "shell/startup_rules.h"
 #include "shell/treemodel.h"
+#include "version.h"
 #include "widgets/aboutbox.h"
+#include "widgets/qttext.h"
 #include "widgets/splash.h"
 
 namespace hv {
-
-namespace {
-constexpr int kMsgSaveBeforeExit = 4;
-constexpr int kMsgPasswordCaption = 5;
-constexpr int kMsgCannotRead = 6;
-constexpr int kMsgFileMissing = 7;
-constexpr int kMsgFileMissing2 = 8;
-constexpr int kMsgFileMissing3 = 9;
-constexpr int kMsgKeyStatusStart = 10;
-constexpr int kMsgNodeCount = 17;
-constexpr int kMsgHelpFailed = 47;
-constexpr int kMsgStarting = 58;
-constexpr const char* kCaption = "Hivetrimmer 1.6.2";
-constexpr int kTextRegistryStore = 100;
-}  // namespace
 
 TFormMain::TFormMain(TDialogs& dialogs, TFormMainOptions options, QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs), settings_(options.programDir) {
@@ -83,7 +70,7 @@ TFormMain::TFormMain(TDialogs& dialogs, TFormMainOptions options, QWidget* paren
   currentDataFile_ = programDir_ + kDefaultDataFileName;
   EditValue->clear();
   FillAboutBox();
-  setWindowTitle(kCaption);
+  setWindowTitle(kProgramCaption);
   resize(820, 560);
 
   ConnectCommands();
@@ -168,12 +155,12 @@ TBusyNotice* TFormMain::Splash() const { return settings_.Options.ShowSplash ? s
 void TFormMain::FillAboutBox() {
   AboutBox->SetCaption(FromQt(MIAbout->text().remove('&')));
   AboutBox->SetProductName("Hivetrimmer");
-  AboutBox->SetVersion("Version 1.6.2");
+  AboutBox->SetVersion(kVersionLine);
   const std::string help = programDir_ + "HELP/HvTrim.HTM";
   const std::string store = RegistryFolder();
   AboutBox->SetComments({{"A catalogue of documented registry settings.", ""},
                          {FromQt(MIHelpTopic->text().remove('&')) + ": " + help, "file://" + help},
-                         {lang_.InterfaceText(kTextRegistryStore) + ": " + store, store.empty() ? "" : "file://" + store}});
+                         {lang_.InterfaceText(kTxtRegistryStore) + ": " + store, store.empty() ? "" : "file://" + store}});
 }
 
 void TFormMain::MIAboutClick() { AboutBox->Execute(); }

@@ -4,13 +4,13 @@
 
 #include "core/datafile.h"
 #include "core/textfile.h"
+#include "lang/textnumbers.h"
 #include "shell/mainform.h"
 #include "shell/startup_rules.h"
 
 namespace hv {
 
 namespace {
-constexpr int kMsgCannotRead = 6;
 constexpr const char* kSaveFilter = "HvTrimmer files|*.hvt|Old HvTrimmer files (*.dat)|*.dat";
 constexpr const char* kOpenFilter = "HvTrimmer files|*.hvt|Old HvTrimmer files (*.dat)|*.dat|Any file (*.*)|*.*";
 constexpr const char* kTextFilter = "Txt files (*.txt)|*.txt|Any file (*.*)|*.*";

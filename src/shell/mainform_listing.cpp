@@ -4,6 +4,7 @@
 #include "core/datafile.h"
 #include "core/listing.h"
 #include "core/textrules.h"
+#include "lang/textnumbers.h"
 #include "registry/livereport.h"
 #include "shell/mainform.h"
 #include "shell/startup_rules.h"
@@ -11,7 +12,6 @@
 namespace hv {
 
 namespace {
-constexpr int kMsgPageNotOpened = 59;
 constexpr const char* kAllKeysPage = "allkeys.htm";
 constexpr const char* kLiveStatePage = "livestate.htm";
 constexpr const char* kListFilter = "Txt files (*.txt)|*.txt|Any file (*.*)|*.*";

@@ -9,6 +9,7 @@
 
 #include "core/datafile.h"
 #include "core/textrules.h"
+#include "lang/textnumbers.h"
 #include "platform/codepage.h"
 #include "policy/policyimport.h"
 #include "policy/templatefiles.h"
@@ -18,16 +19,6 @@
 namespace hv {
 
 namespace {
-constexpr int kTextImportCaption = 96;
-constexpr int kTextTemplateLanguage = 97;  // the pack's own language as a template folder name
-constexpr int kMsgFolderOrFiles = 60;
-constexpr int kMsgChooseLanguage = 61;
-constexpr int kMsgNoLanguage = 62;
-constexpr int kMsgImportFailed = 63;
-constexpr int kMsgPoliciesRead = 64;
-constexpr int kMsgEntriesAdded = 65;
-constexpr int kMsgPoliciesSkipped = 66;
-constexpr int kMsgImportingSplash = 67;
 constexpr const char* kTemplateFilter = "Policy templates (*.admx)|*.admx|Any file (*.*)|*.*";
 
 std::string Lower(std::string text) {
@@ -53,7 +44,7 @@ std::size_t PreferredLanguage(const std::vector<std::string>& languages, const s
 }  // namespace
 
 void TFormMain::miImportPolicyTemplatesClick() {
-  const std::string title = DialogTitle(lang_.InterfaceText(kTextImportCaption));
+  const std::string title = DialogTitle(lang_.InterfaceText(kTxtImportPolicyTemplates));
   // A whole PolicyDefinitions folder, or templates picked one by one.
   const TMsgResult how = dialogs_.MessageBox(TMsgKind::Confirmation, Msg(kMsgFolderOrFiles), TMsgButtons::YesNoCancel);
   std::vector<std::string> inputs;
@@ -80,7 +71,7 @@ void TFormMain::miImportPolicyTemplatesClick() {
     dialogs_.ShowError(CutMessage(Msg(kMsgNoLanguage) + " " + FolderOf(files.front())));
     return;
   }
-  std::size_t chosen = PreferredLanguage(languages, lang_.InterfaceText(kTextTemplateLanguage));
+  std::size_t chosen = PreferredLanguage(languages, lang_.InterfaceText(kTxtTemplateLanguage));
   if (languages.size() > 1) {
     const std::optional<std::size_t> answer = dialogs_.ChooseItem(title, Msg(kMsgChooseLanguage), languages, chosen);
     if (!answer || *answer >= languages.size()) return;

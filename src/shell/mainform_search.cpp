@@ -6,18 +6,12 @@
 
 #include "core/textrules.h"
 #include "core/treesearch.h"
+#include "lang/textnumbers.h"
 #include "shell/finddialog.h"
 #include "shell/mainform.h"
 #include "shell/treemodel.h"
 
 namespace hv {
-
-namespace {
-constexpr int kMsgParameterNotFound = 43;
-constexpr int kMsgNotFoundEnd = 44;
-constexpr int kMsgKeyNotFound = 45;
-constexpr int kMsgCategoryNotFound = 46;
-}  // namespace
 
 void TFormMain::CreateFindDialog() {
   search_ = std::make_unique<TTreeSearch>(tree_);

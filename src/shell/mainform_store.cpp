@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMenu>
 
+#include "lang/textnumbers.h"
 #include "platform/codepage.h"
 #include "platform/storechoice.h"
 #include "registry/registry_access.h"
@@ -12,11 +13,6 @@
 
 namespace hv {
 namespace {
-constexpr int kTextRegistryStore = 100;
-constexpr int kMsgNotAStore = 79;
-constexpr int kMsgMakeNewStore = 80;
-constexpr int kMsgCannotUseStore = 81;
-constexpr int kMsgChooseStore = 82;
 
 std::string Quoted(const std::string& folder) { return "\"" + Utf8ToAnsi(folder) + "\""; }
 }  // namespace
@@ -54,7 +50,7 @@ bool TFormMain::UseRegistryStore(const std::string& folder) {
 
 void TFormMain::ShowRegistryStore() {
   const std::string folder = RegistryFolder();
-  StatusStore->setText(ToQt(lang_.InterfaceText(kTextRegistryStore) + ": ") + FileNameToQt(folder));
+  StatusStore->setText(ToQt(lang_.InterfaceText(kTxtRegistryStore) + ": ") + FileNameToQt(folder));
   StatusStore->setToolTip(FileNameToQt(folder));
   FillAboutBox();
 }

@@ -7,15 +7,13 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
+#include "lang/textnumbers.h"
 #include "shell/mainform.h"
+#include "version.h"
 #include "widgets/qttext.h"
 #include "widgets/splash.h"
 
 namespace hv {
-
-namespace {
-constexpr const char* kCaption = "Hivetrimmer 1.6.2";
-}
 
 void TFormMain::ApplyInterfaceTexts() {
   if (lang_.LoadLanguage() != kLangLoaded) {
@@ -31,71 +29,71 @@ void TFormMain::ApplyInterfaceTexts() {
   auto caption = [](QAction* a, const QString& text) { a->setText(text); };
 
   // In the order of the table that numbers them.
-  hint(Panel1, I(1));
-  hint(LabelStat, I(3));
-  LabelVal->setText(I(5));
-  LabelType->setText(I(6));
-  Label1->setText(I(7));
-  Label5->setText(I(8));
-  caption(miInsertfilepathandname, I(5) + " " + I(13));
-  caption(miInsertdirectorypath, I(5) + " " + I(14));
-  hint(EditValue, I(17));
-  hint(PanelTypeVal, I(19));
-  hint(EditPar, I(21));
-  hint(MemoComment, I(26));
-  caption(MenuItemAdd, I(27));
-  caption(MenuItemAddsubitem, I(28));
-  caption(MenuItemCh, I(29));
-  caption(MenuItemDel, I(30));
-  caption(MISavetree, I(31));
-  caption(MISavetreeastext, I(32));
-  caption(MISortalphabetically, I(33));
-  MIFile->setTitle(I(34));
-  caption(MISave, I(35));
-  caption(MILoad, I(36));
-  caption(MICombine, I(37));
-  MITextfiles->setTitle(I(38));
-  caption(MISaveAsText, I(39));
-  caption(MILoadFormText, I(40));
-  caption(MICombineFromText, I(41));
-  caption(MIExit, I(42));
-  MIActions->setTitle(I(43));
-  caption(MIModify, I(44));
-  caption(MIDeletesubkey, I(45));
-  caption(MIDeletekeyparameter, I(46));
-  caption(MIUndoRegistryChange, I(101));
-  caption(MIFindPar, I(47));
-  caption(MIFindKey, I(48));
-  caption(MIFindTheme, I(49));
-  MIOption->setTitle(I(50));
-  caption(MIConfiguration, I(51));
-  caption(MIRegistryStore, I(99));
-  MIHelp->setTitle(I(52));
-  caption(MIAbout, I(53));
-  caption(MIHelpTopic, I(55));
-  caption(miViewdescriptionofallkeys, I(25));
-  caption(miViewLiveState, I(98));
-  miLanguages1->setTitle(I(94));
-  hintA(SBLoad, I(81));
-  hintA(SBSave, I(82));
-  hintA(SBModify, I(83));
-  hintA(SBDelPar, I(84));
-  hintA(SBDelKey, I(85));
-  hintA(SBFindKey, I(86));
-  hintA(SBFindTheme, I(87));
-  hintA(SBFindPar, I(88));
-  hintA(SBConfiguration, I(89));
-  hintA(SBAbout, I(90));
-  hintA(SBHelpTopic, I(91));
-  hintA(SBExit, I(92));
-  miTools->setTitle(I(10));
-  caption(miRunRegedit, I(22));
-  caption(miImportPolicyTemplates, I(96));
-  hintA(SBRunRegedit, I(23));
-  caption(miListAllItemsToHTMFile, I(20));
-  LSys->setText(I(93) + ":");
-  hint(SBRootKeyDown, I(15));
-  hint(SBParDown, I(18));
+  hint(Panel1, I(kTxtEntryPanelHint));
+  hint(LabelStat, I(kTxtKeyStatusHint));
+  LabelVal->setText(I(kTxtValue));
+  LabelType->setText(I(kTxtType));
+  Label1->setText(I(kTxtBlankForDefault));
+  Label5->setText(I(kTxtParameter));
+  caption(miInsertfilepathandname, I(kTxtValue) + " " + I(kTxtInsertFilePath));
+  caption(miInsertdirectorypath, I(kTxtValue) + " " + I(kTxtInsertDirectoryPath));
+  hint(EditValue, I(kTxtValueDropHint));
+  hint(PanelTypeVal, I(kTxtParameterTypeHint));
+  hint(EditPar, I(kTxtParameterHint));
+  hint(MemoComment, I(kTxtCommentHint));
+  caption(MenuItemAdd, I(kTxtAddMainItem));
+  caption(MenuItemAddsubitem, I(kTxtAddSubItem));
+  caption(MenuItemCh, I(kTxtChangeItem));
+  caption(MenuItemDel, I(kTxtDeleteItem));
+  caption(MISavetree, I(kTxtSaveSubtree));
+  caption(MISavetreeastext, I(kTxtSaveSubtreeAsText));
+  caption(MISortalphabetically, I(kTxtSortAlphabetically));
+  MIFile->setTitle(I(kTxtFileMenu));
+  caption(MISave, I(kTxtSaveToFile));
+  caption(MILoad, I(kTxtLoadFromFile));
+  caption(MICombine, I(kTxtCombineWithFile));
+  MITextfiles->setTitle(I(kTxtTextFilesMenu));
+  caption(MISaveAsText, I(kTxtSaveToTextFile));
+  caption(MILoadFormText, I(kTxtLoadFromTextFile));
+  caption(MICombineFromText, I(kTxtCombineWithTextFile));
+  caption(MIExit, I(kTxtExit));
+  MIActions->setTitle(I(kTxtActionsMenu));
+  caption(MIModify, I(kTxtModifyRegistry));
+  caption(MIDeletesubkey, I(kTxtDeleteSubkey));
+  caption(MIDeletekeyparameter, I(kTxtDeleteParameter));
+  caption(MIUndoRegistryChange, I(kTxtUndoRegistryChange));
+  caption(MIFindPar, I(kTxtFindParameter));
+  caption(MIFindKey, I(kTxtFindKey));
+  caption(MIFindTheme, I(kTxtFindCategory));
+  MIOption->setTitle(I(kTxtOptionsMenu));
+  caption(MIConfiguration, I(kTxtConfiguration));
+  caption(MIRegistryStore, I(kTxtRegistryStoreMenu));
+  MIHelp->setTitle(I(kTxtHelpMenu));
+  caption(MIAbout, I(kTxtAbout));
+  caption(MIHelpTopic, I(kTxtHelpTopic));
+  caption(miViewdescriptionofallkeys, I(kTxtViewDescriptions));
+  caption(miViewLiveState, I(kTxtViewLiveState));
+  miLanguages1->setTitle(I(kTxtLanguagesMenu));
+  hintA(SBLoad, I(kTxtLoadHint));
+  hintA(SBSave, I(kTxtSaveHint));
+  hintA(SBModify, I(kTxtModifyHint));
+  hintA(SBDelPar, I(kTxtDeleteParameterHint));
+  hintA(SBDelKey, I(kTxtDeleteSubkeyHint));
+  hintA(SBFindKey, I(kTxtFindKeyHint));
+  hintA(SBFindTheme, I(kTxtFindCategoryHint));
+  hintA(SBFindPar, I(kTxtFindParameterHint));
+  hintA(SBConfiguration, I(kTxtConfigurationHint));
+  hintA(SBAbout, I(kTxtAboutHint));
+  hintA(SBHelpTopic, I(kTxtHelpHint));
+  hintA(SBExit, I(kTxtExitHint));
+  miTools->setTitle(I(kTxtToolsMenu));
+  caption(miRunRegedit, I(kTxtRunRegedit));
+  caption(miImportPolicyTemplates, I(kTxtImportPolicyTemplates));
+  hintA(SBRunRegedit, I(kTxtRunRegeditHint));
+  caption(miListAllItemsToHTMFile, I(kTxtListItemsToHtm));
+  LSys->setText(I(kTxtSystem) + ":");
+  hint(SBRootKeyDown, I(kTxtSelectRootKeyHint));
+  hint(SBParDown, I(kTxtListParametersHint));
 
   // The "&Data tree" menu repeats the pop-up menu's captions.
   miAddMainItem->setText(MenuItemAdd->text());
@@ -105,8 +103,8 @@ void TFormMain::ApplyInterfaceTexts() {
   miSaveSubtree->setText(MISavetree->text());
   miSaveSubtreeAsText->setText(MISavetreeastext->text());
   miSortalphabetically1->setText(MISortalphabetically->text());
-  SplashGradient->SetInfoLine(lang_.MessageText(58));
-  SplashGradient->SetProductLine(kCaption);
+  SplashGradient->SetInfoLine(lang_.MessageText(kMsgStarting));
+  SplashGradient->SetProductLine(kProgramCaption);
   ShowRegistryStore();
 }
 
@@ -132,7 +130,7 @@ void TFormMain::LanguageItemClick(QAction* item) {
   if (!lang_.SelectLanguage(FromQt(item->text()))) dialogs_.ShowError(lang_.LastError());
   ApplyInterfaceTexts();
   FillAboutBox();
-  setWindowTitle(kCaption);
+  setWindowTitle(kProgramCaption);
   ShowStatusCount();
   TreeView1Click();
 }
