@@ -1,16 +1,17 @@
 #pragma once
-// TFindDialog: the modeless find dialog. It holds the search text and the
-// options and says when find-next is pressed (Find) or the dialog goes away
-// (QDialog::finished); the window that owns it does the searching. One
-// instance keeps its text and options from one opening to the next.
+// TFindDialog: the modeless find dialog (finddialog.ui). It holds the search
+// text and the options and says when find-next is pressed (Find) or the
+// dialog goes away (QDialog::finished); the window that owns it does the
+// searching. One instance keeps its text and options from one opening to
+// the next.
 #include <QDialog>
+#include <memory>
 
 #include "core/treesearch.h"
 
-class QCheckBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
+namespace Ui {
+class TFindDialog;
+}
 
 namespace hv {
 
@@ -19,22 +20,18 @@ class TFindDialog : public QDialog {
 
  public:
   explicit TFindDialog(QWidget* parent = nullptr);
+  ~TFindDialog() override;
 
   // The dialog's text (ANSI) and options as a search reads them.
   TFindOptions Options() const;
   // A press of find-next; nothing happens while there is no text to find.
   void FindNext();
 
-  QLineEdit* EditFindText = nullptr;
-  QCheckBox* CBWholeWord = nullptr;
-  QCheckBox* CBMatchCase = nullptr;
-  QRadioButton* RBUp = nullptr;
-  QRadioButton* RBDown = nullptr;
-  QPushButton* ButFindNext = nullptr;
-  QPushButton* ButCancel = nullptr;
-
  signals:
   void Find();
+
+ private:
+  std::unique_ptr<Ui::TFindDialog> ui_;
 };
 
 }  // namespace hv

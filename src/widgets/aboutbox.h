@@ -1,22 +1,22 @@
 #pragma once
-// The about box TAboutGRDBoxDlg: product and version lines and comment
-// lines over a gradient, comment lines that open a web page or a mail, and
+// The about box TAboutGRDBoxDlg (aboutbox.ui): product and version lines and
+// comment lines over a gradient, comment lines that open a web page or a mail, and
 // a block of system information gathered each time the box is shown. The
 // main window sets the texts when it is created and again after a language
 // switch, since some of them are pack messages.
 #include <QDialog>
-
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class QLabel;
-class QPushButton;
-class QVBoxLayout;
+
+namespace Ui {
+class TAboutGRDBoxDlg;
+}
 
 namespace hv {
-
-class TGradientFill;
 
 class TAboutGRDBoxDlg : public QDialog {
   Q_OBJECT
@@ -31,6 +31,7 @@ class TAboutGRDBoxDlg : public QDialog {
   using TLinkOpener = std::function<void(const std::string& target)>;
 
   explicit TAboutGRDBoxDlg(QWidget* parent = nullptr);
+  ~TAboutGRDBoxDlg() override;
 
   // Texts are ANSI bytes, as the language pack gives them.
   void SetCaption(const std::string& text);
@@ -56,22 +57,14 @@ class TAboutGRDBoxDlg : public QDialog {
   // Shows the box modally; the command "&About".
   int Execute() { return exec(); }
 
-  TGradientFill* Background = nullptr;
-  QLabel* ImageLabel = nullptr;
-  QLabel* ProductLabel = nullptr;
-  QLabel* VersionLabel = nullptr;
-  std::vector<QLabel*> CommentLabels;
-  QLabel* SystemTitleLabel = nullptr;
-  QLabel* SystemInfoLabel = nullptr;
-  QPushButton* ButOk = nullptr;
-
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
+  std::unique_ptr<Ui::TAboutGRDBoxDlg> ui_;
+  std::vector<QLabel*> commentLabels_;
   std::vector<TCommentLine> comments_;
   std::vector<std::string> systemLines_;
-  QVBoxLayout* commentLayout_ = nullptr;
   TLinkOpener opener_;
 };
 
