@@ -174,5 +174,9 @@ inline constexpr int kMsgMakeNewStore = 80;
 inline constexpr int kMsgCannotUseStore = 81;
 inline constexpr int kMsgChooseStore = 82;
 inline constexpr int kMsgRegistryChangeUndone = 83;
+// The entry editor's OK, for each field it needs and finds empty.
+inline constexpr int kMsgCaptionMissing = 90;
+inline constexpr int kMsgEntryKeyMissing = 91;
+inline constexpr int kMsgCommentMissing = 92;
 
 }  // namespace hv

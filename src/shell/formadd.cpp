@@ -204,7 +204,10 @@ void TFormAdd::ButOkClick() {
 
   std::optional<TRegItem> record = BuildEntryRecord(fields);
   // A missing caption, key or comment keeps the dialog open for it.
-  if (!record) return;
+  if (!record) {
+    ShowMissingField(MissingEntryField(fields));
+    return;
+  }
 
   if (!fields.IsNode) {
     // A key not known yet joins the list for the next time.
@@ -217,6 +220,21 @@ void TFormAdd::ButOkClick() {
   result_ = std::move(*record);
   accepted_ = true;
   accept();
+}
+
+void TFormAdd::ShowMissingField(TEntryEditorField field) {
+  const struct {
+    TEntryEditorField field;
+    int message;
+    QWidget* control;
+  } fields[] = {{TEntryEditorField::Theme, kMsgCaptionMissing, ui_->EditThm},
+                {TEntryEditorField::Key, kMsgEntryKeyMissing, ui_->ComboBoxKey},
+                {TEntryEditorField::Comment, kMsgCommentMissing, ui_->MemoComment}};
+  for (const auto& f : fields) {
+    if (f.field != field) continue;
+    dialogs_.MessageBox(TMsgKind::Warning, lang_.MessageText(f.message), TMsgButtons::Ok);
+    f.control->setFocus();
+  }
 }
 
 void TFormAdd::ButCancelClick() { reject(); }

@@ -60,6 +60,8 @@ class TFormAdd : public QDialog {
  private:
   void FormCreate();
   void KeepCommentWithinLimit();
+  // Says which field OK needs and puts the cursor there.
+  void ShowMissingField(TEntryEditorField field);
   std::string KeyListFile() const { return outputDir_ + kKeyListFileName; }
 
   std::unique_ptr<Ui::TFormAdd> ui_;

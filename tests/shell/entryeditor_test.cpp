@@ -20,6 +20,7 @@
 #include <iterator>
 
 #include "lang/lang_fixture.h"
+#include "lang/textnumbers.h"
 #include "shell/lkcombobox.h"
 #include "widgets/qttext.h"
 #include "support/find_widget.h"
@@ -164,7 +165,10 @@ TEST_F(EntryEditorTest, ChangingACategoryIntoAnEntryNeedsKeyAndComment) {
   test::Widget<QPushButton>(*f, "ButOk")->click();  // no comment
   EXPECT_TRUE(f->isVisible());
   EXPECT_FALSE(f->Accepted());
-  EXPECT_TRUE(dialogs.messages.empty());
+  // Each refusal said what was missing.
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[0].text, lang.MessageText(kMsgEntryKeyMissing));
+  EXPECT_EQ(dialogs.messages[1].text, lang.MessageText(kMsgCommentMissing));
 
   test::Widget<QPlainTextEdit>(*f, "MemoComment")->setPlainText("Now an entry");
   test::Widget<QPushButton>(*f, "ButOk")->click();
@@ -239,6 +243,52 @@ TEST_F(EntryEditorTest, BlankCaptionKeepsTheDialogOpen) {
   test::Widget<QPushButton>(*f, "ButOk")->click();
   EXPECT_TRUE(f->isVisible());
   EXPECT_FALSE(f->Accepted());
+}
+
+// OK never refuses without a word: it names the missing field, in the pack's
+// language, and puts the cursor there.
+TEST_F(EntryEditorTest, OkSaysWhichFieldIsMissingAndGoesThere) {
+  const struct {
+    const char* what;
+    void (*empty)(TFormAdd&);
+    int message;
+    const char* field;
+  } cases[] = {
+      {"caption", [](TFormAdd& f) { test::Widget<QLineEdit>(f, "EditThm")->setText(" \t "); }, kMsgCaptionMissing,
+       "EditThm"},
+      {"key", [](TFormAdd& f) { test::Widget<QComboBox>(f, "ComboBoxKey")->setEditText("  "); }, kMsgEntryKeyMissing,
+       "ComboBoxKey"},
+      {"comment", [](TFormAdd& f) { test::Widget<QPlainTextEdit>(f, "MemoComment")->clear(); }, kMsgCommentMissing,
+       "MemoComment"},
+      {"caption of a category",
+       [](TFormAdd& f) {
+         test::Widget<QCheckBox>(f, "ChBoxIsNode")->click();
+         test::Widget<QLineEdit>(f, "EditThm")->clear();
+       },
+       kMsgCaptionMissing, "EditThm"},
+  };
+  fs::copy_file(fs::path(HV_BIN_DIR) / "deutsch.lng", dir.path() / "deutsch.lng");
+  for (const char* pack : {"English", "Deutsch"}) {
+    ASSERT_EQ(lang.SelectLanguage(pack), 1);
+    ASSERT_EQ(lang.LoadLanguage(), kLangLoaded);
+    for (const auto& c : cases) {
+      dialogs.messages.clear();
+      auto f = Open({}, "");
+      FillEntry(*f);
+      c.empty(*f);
+      test::Widget<QLineEdit>(*f, "EditPar")->setFocus();
+      test::Widget<QPushButton>(*f, "ButOk")->click();
+      EXPECT_TRUE(f->isVisible()) << c.what;
+      EXPECT_FALSE(f->Accepted()) << c.what;
+      ASSERT_EQ(dialogs.messages.size(), 1u) << c.what;
+      EXPECT_EQ(dialogs.messages[0].kind, TMsgKind::Warning);
+      EXPECT_EQ(dialogs.messages[0].text, lang.MessageText(c.message)) << c.what;
+      EXPECT_NE(dialogs.messages[0].text, "") << pack << " " << c.what;
+      EXPECT_NE(dialogs.messages[0].text, kLangErrorText) << pack << " " << c.what;
+      QWidget* field = test::Widget<QWidget>(*f, c.field);
+      EXPECT_TRUE(f->focusWidget() == field || field->isAncestorOf(f->focusWidget())) << c.what;
+    }
+  }
 }
 
 TEST_F(EntryEditorTest, CancelCloseBoxAndEscapeAcceptNothing) {
