@@ -57,8 +57,6 @@ void TFormAdd::FormCreate() {
   Resizer2 = new TResizer(this);
   Resizer2->setObjectName("Resizer2");
   resize(kClientWidth, kClientHeight);
-  // The first resize event (with the first layout) records the proportions.
-  Resizer2->Attach(this, false);
 
   auto I = [this](int k) { return ToQt(lang_.InterfaceText(k)); };
   setWindowTitle(ToQt("Hivetrimmer - " + lang_.InterfaceText(kTxtEntryEditorCaption)));
@@ -75,6 +73,13 @@ void TFormAdd::FormCreate() {
   ui_->GBSystem->setTitle(" " + I(kTxtSystem) + " ");
   ui_->LabelV->setText(I(kTxtVersion));
   // The type buttons are the registry's own names, never translated.
+
+  // The proportions are those of the design. The dialog never gets smaller
+  // than its texts need, and opens larger when the pack's texts need more.
+  Resizer2->Attach(this, true);
+  const QSize readable = Resizer2->SmallestReadableSize();
+  setMinimumSize(readable);
+  resize(size().expandedTo(readable));
 
   connect(ui_->ButOk, &QPushButton::clicked, this, &TFormAdd::ButOkClick);
   connect(ui_->ButCancel, &QPushButton::clicked, this, &TFormAdd::ButCancelClick);

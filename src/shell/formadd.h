@@ -49,9 +49,9 @@ class TFormAdd : public QDialog {
   void ButCancelClick();
   void ChBoxIsNodeClick();
 
-  // The designed client area.
+  // The designed client area; larger when the pack's texts need more.
   static constexpr int kClientWidth = 362;
-  static constexpr int kClientHeight = 396;
+  static constexpr int kClientHeight = 440;
 
  protected:
   void showEvent(QShowEvent* event) override;

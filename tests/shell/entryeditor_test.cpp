@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -397,6 +398,43 @@ TEST_F(EntryEditorTest, SitsBesideTheMainWindowAndScalesItsControls) {
   f.resize(TFormAdd::kClientWidth, TFormAdd::kClientHeight);
   QApplication::processEvents();
   EXPECT_EQ(test::Widget<QPushButton>(f, "ButOk")->geometry(), ok);
+}
+
+// However small the user makes it, the editor keeps every text whole, in
+// either language; at its designed size the comment box shows more than
+// three lines.
+TEST_F(EntryEditorTest, TextsStayWholeAtTheSmallestSize) {
+  fs::copy_file(fs::path(HV_BIN_DIR) / "deutsch.lng", dir.path() / "deutsch.lng");
+  for (const char* language : {"English", "Deutsch"}) {
+    ASSERT_EQ(lang.SelectLanguage(language), 1);
+    ASSERT_EQ(lang.LoadLanguage(), kLangLoaded);
+    TFormAdd f(lang, dialogs, ProgramDir(), ProgramDir(), {});
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    EXPECT_GE(f.width(), TFormAdd::kClientWidth) << language;
+    EXPECT_GE(f.height(), TFormAdd::kClientHeight) << language;
+    const auto* memo = test::Widget<QPlainTextEdit>(f, "MemoComment");
+    EXPECT_GT(memo->viewport()->height() / memo->fontMetrics().lineSpacing(), 3) << language;
+
+    f.resize(1, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(f.size(), f.minimumSize()) << language;
+    int texts = 0;
+    for (const QWidget* w : f.findChildren<QWidget*>()) {
+      // The controls of the form and of its group boxes, not their inner parts.
+      if (w->parentWidget() != &f && !qobject_cast<const QGroupBox*>(w->parentWidget())) continue;
+      const auto* label = qobject_cast<const QLabel*>(w);
+      const auto* group = qobject_cast<const QGroupBox*>(w);
+      if (group) {
+        EXPECT_GE(w->width(), group->minimumSizeHint().width()) << language << " " << w->objectName().toStdString();
+      } else if ((label && !label->text().isEmpty()) || qobject_cast<const QAbstractButton*>(w)) {
+        ++texts;
+        EXPECT_GE(w->width(), w->sizeHint().width()) << language << " " << w->objectName().toStdString();
+        EXPECT_GE(w->height(), w->sizeHint().height()) << language << " " << w->objectName().toStdString();
+      }
+    }
+    EXPECT_EQ(texts, 17) << language;  // 7 captioned labels; 10 buttons and boxes
+  }
 }
 
 // ---------------------------------------------------------------- TLkComboBox
