@@ -73,8 +73,9 @@ TFormMain::~TFormMain() {
   // members are gone: nothing they send on the way out may reach this part
   // of the window. The event hooks go with the members.
   for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
-  fileDrag_->OnDrop = nullptr;
+  model_->disconnect(this);
   model_->OnEdited = nullptr;
+  fileDrag_->OnDrop = nullptr;
 }
 
 std::string TFormMain::OutputDir() const {
