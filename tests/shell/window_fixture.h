@@ -6,6 +6,10 @@
 // chosen stores, the per-user data folder).
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QMenu>
+#include <QObject>
+
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -15,12 +19,21 @@
 #include "registry/registry_access.h"
 #include "settings/startuppassword.h"
 #include "shell/mainform.h"
+#include "support/find_widget.h"
 #include "support/qt_app.h"
 #include "support/scoped_env.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 
 namespace hv::test {
+
+// The stores chosen before, as "Options" lists them, in menu order.
+inline std::vector<QAction*> RecentStoreItems(QObject& form) {
+  std::vector<QAction*> items;
+  for (QAction* a : Widget<QMenu>(form, "MIOption")->actions())
+    if (a->objectName() == "RecentStore") items.push_back(a);
+  return items;
+}
 
 class TWindowTest : public ::testing::Test {
  protected:
@@ -69,3 +82,8 @@ class TWindowTest : public ::testing::Test {
 };
 
 }  // namespace hv::test
+
+namespace hv {
+using test::RecentStoreItems;
+using test::Widget;
+}  // namespace hv
