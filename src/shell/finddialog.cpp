@@ -1,9 +1,28 @@
 #include "shell/finddialog.h"
 
+#include "lang/lang.h"
+#include "lang/textnumbers.h"
+#include "shell/interfacetexts.h"
 #include "ui_finddialog.h"
 #include "widgets/qttext.h"
 
 namespace hv {
+
+namespace {
+
+constexpr TInterfaceText kTexts[] = {
+    {"FindDialog1", kTxtFindCaption},
+    {"LabelFindText", kTxtFindWhat},
+    {"CBWholeWord", kTxtMatchWholeWord},
+    {"CBMatchCase", kTxtMatchCase},
+    {"GBDirection", kTxtDirection},
+    {"RBUp", kTxtUp},
+    {"RBDown", kTxtDown},
+    {"ButFindNext", kTxtFindNext},
+    {"ButCancel", kTxtCancel},
+};
+
+}  // namespace
 
 TFindDialog::TFindDialog(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TFindDialog>()) {
   ui_->setupUi(this);
@@ -15,6 +34,10 @@ TFindDialog::TFindDialog(QWidget* parent) : QDialog(parent), ui_(std::make_uniqu
 }
 
 TFindDialog::~TFindDialog() = default;
+
+void TFindDialog::ApplyTexts(const TLang& lang) {
+  ApplyInterfaceTexts(*this, kTexts, [&lang](int k) { return ToQt(lang.InterfaceText(k)); });
+}
 
 TFindOptions TFindDialog::Options() const {
   TFindOptions options;

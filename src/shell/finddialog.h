@@ -15,12 +15,17 @@ class TFindDialog;
 
 namespace hv {
 
+class TLang;
+
 class TFindDialog : public QDialog {
   Q_OBJECT
 
  public:
   explicit TFindDialog(QWidget* parent = nullptr);
   ~TFindDialog() override;
+
+  // The captions from the language pack; again after a language switch.
+  void ApplyTexts(const TLang& lang);
 
   // The dialog's text (ANSI) and options as a search reads them.
   TFindOptions Options() const;

@@ -16,6 +16,7 @@
 #include "core/textrules.h"
 #include "lang/lang.h"
 #include "lang/textnumbers.h"
+#include "shell/interfacetexts.h"
 #include "shell/lkcombobox.h"
 #include "ui_formadd.h"
 #include "widgets/qttext.h"
@@ -24,6 +25,23 @@
 namespace hv {
 
 namespace {
+
+// The type buttons are the registry's own names, never translated.
+constexpr TInterfaceText kTexts[] = {
+    {"Label1", kTxtNewTheme},
+    {"Label2", kTxtRegistryKey},
+    {"Label3", kTxtComment},
+    {"Label4", kTxtRootKey},
+    {"Label5", kTxtEditorParameter},
+    {"Label6", kTxtBlankForDefault},
+    {"GBoxType", kTxtTypeGroup, TTextRole::Framed},
+    {"ButOk", kTxtOk},
+    {"ButCancel", kTxtCancel},
+    {"ChBoxIsNode", kTxtAsEmptyNode},
+    {"GBSystem", kTxtSystem, TTextRole::Framed},
+    {"LabelV", kTxtVersion},
+};
+
 // ANSI characters a memo character takes in the comment: a line break is CR LF.
 std::size_t CommentWeight(const QString& text) {
   std::size_t n = 0;
@@ -58,21 +76,8 @@ void TFormAdd::FormCreate() {
   Resizer2->setObjectName("Resizer2");
   resize(kClientWidth, kClientHeight);
 
-  auto I = [this](int k) { return ToQt(lang_.InterfaceText(k)); };
   setWindowTitle(ToQt("Hivetrimmer - " + lang_.InterfaceText(kTxtEntryEditorCaption)));
-  ui_->Label1->setText(I(kTxtNewTheme));
-  ui_->Label2->setText(I(kTxtRegistryKey));
-  ui_->Label3->setText(I(kTxtComment));
-  ui_->Label4->setText(I(kTxtRootKey));
-  ui_->Label5->setText(I(kTxtEditorParameter));
-  ui_->Label6->setText(I(kTxtBlankForDefault));
-  ui_->GBoxType->setTitle(" " + I(kTxtTypeGroup) + " ");
-  ui_->ButOk->setText(I(kTxtOk));
-  ui_->ButCancel->setText(I(kTxtCancel));
-  ui_->ChBoxIsNode->setText(I(kTxtAsEmptyNode));
-  ui_->GBSystem->setTitle(" " + I(kTxtSystem) + " ");
-  ui_->LabelV->setText(I(kTxtVersion));
-  // The type buttons are the registry's own names, never translated.
+  ApplyInterfaceTexts(*this, kTexts, [this](int k) { return ToQt(lang_.InterfaceText(k)); });
 
   // The proportions are those of the design. The dialog never gets smaller
   // than its texts need, and opens larger when the pack's texts need more.

@@ -10,6 +10,7 @@
 #include "lang/textnumbers.h"
 #include "settings/desktopassociation.h"
 #include "settings/filetypes.h"
+#include "shell/interfacetexts.h"
 #include "shell/mainform.h"
 #include "ui_formconfig.h"
 #include "widgets/icons.h"
@@ -19,6 +20,22 @@ namespace hv {
 namespace {
 
 constexpr const char* kBrowseFilter = "HvTrimmer files|*.hvt";
+
+constexpr TInterfaceText kTexts[] = {
+    {"GBFileLoad", kTxtDefaultDataFile, TTextRole::Framed},
+    {"SBBrowse", kTxtBrowse},
+    {"ButOk", kTxtOk},
+    {"ButCancel", kTxtCancel},
+    {"GBPassw", kTxtPasswordGroup, TTextRole::Framed},
+    {"Label2", kTxtPassword},
+    {"Label3", kTxtPasswordConfirmation},
+    {"ChBoxPEn", kTxtEnablePassword},
+    {"CBSorted", kTxtSortTree},
+    {"CBSplashScr", kTxtShowSplash},
+    {"CBLoadFile", kTxtLoadDefaultFile},
+    {"SBStartUp", kTxtStartupPage},
+    {"SBCommon", kTxtCommonPage},
+};
 
 }  // namespace
 
@@ -57,22 +74,10 @@ TFormConfig::~TFormConfig() = default;
 void TFormConfig::ApplyTexts() {
   const TLang& lang = main_.Lang1();
   auto I = [&lang](int k) { return ToQt(lang.InterfaceText(k)); };
+  ApplyInterfaceTexts(*this, kTexts, I);
   ui_->CBRegisterExt->setText(I(kTxtAssociateExtension) + " \"" + kDataFileExtension + "\" " +
                               I(kTxtAssociateExtensionEnd));
   setWindowTitle(ToQt("Hivetrimmer - " + lang.MessageText(kMsgConfigCaption)));
-  ui_->GBFileLoad->setTitle(" " + I(kTxtDefaultDataFile) + " ");
-  ui_->SBBrowse->setText(I(kTxtBrowse));
-  ui_->ButOk->setText(I(kTxtOk));
-  ui_->ButCancel->setText(I(kTxtCancel));
-  ui_->GBPassw->setTitle(" " + I(kTxtPasswordGroup) + " ");
-  ui_->Label2->setText(I(kTxtPassword));
-  ui_->Label3->setText(I(kTxtPasswordConfirmation));
-  ui_->ChBoxPEn->setText(I(kTxtEnablePassword));
-  ui_->CBSorted->setText(I(kTxtSortTree));
-  ui_->CBSplashScr->setText(I(kTxtShowSplash));
-  ui_->CBLoadFile->setText(I(kTxtLoadDefaultFile));
-  ui_->SBStartUp->setText(I(kTxtStartupPage));
-  ui_->SBCommon->setText(I(kTxtCommonPage));
 }
 
 void TFormConfig::showEvent(QShowEvent* event) {

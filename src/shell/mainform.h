@@ -49,6 +49,7 @@ class TFindDialog;
 class TFormAdd;
 class TListingCommands;
 class TMaintainerCommands;
+class TQtTranslations;
 class TSearchCommands;
 class TSplashGradient;
 class TStoreCommands;
@@ -256,6 +257,7 @@ class TFormMain : public QMainWindow, private TCatalogueWindow {
   // Dies before the tree it observes.
   std::unique_ptr<TDataTreeModel> model_;
   TLang lang_;
+  std::unique_ptr<TQtTranslations> qtTranslations_;  // Qt's own texts in the pack's language
   TSettingsStore settings_;
   std::string programDir_;
   std::string outputDir_;

@@ -1,6 +1,7 @@
 #include "shell/passworddlg.h"
 
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
 
 #include "ui_passworddlg.h"
@@ -11,14 +12,21 @@ namespace hv {
 TPasswordPrompt::TPasswordPrompt(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TPasswordPrompt>()) {
   ui_->setupUi(this);
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-  setFixedSize(233, 93);
+  // Qt's standard buttons, in the language of Qt's translation in use; the
+  // system's names for them.
+  QPushButton* ok = ui_->ButtonBox->button(QDialogButtonBox::Ok);
+  ok->setObjectName("OKBtn");
+  ok->setDefault(true);
+  ui_->ButtonBox->button(QDialogButtonBox::Cancel)->setObjectName("CancelBtn");
+  // The designed size, unless the texts need more.
+  setFixedSize(layout()->minimumSize().expandedTo(QSize(233, 93)));
 
-  connect(ui_->OKBtn, &QPushButton::clicked, this, [this] {
+  connect(ui_->ButtonBox, &QDialogButtonBox::accepted, this, [this] {
     answer_ = true;
     accept();
   });
   // Escape and the close box reject the dialog as well.
-  connect(ui_->CancelBtn, &QPushButton::clicked, this, [this] {
+  connect(ui_->ButtonBox, &QDialogButtonBox::rejected, this, [this] {
     answer_ = false;
     reject();
   });

@@ -1,6 +1,7 @@
 #pragma once
 // The start-up password prompt (passworddlg.ui): a small fixed dialog with
-// the component's caption, "Enter password:", a masked field, OK and Cancel.
+// the component's caption, the prompt ("Enter password:"), a masked field,
+// OK and Cancel.
 // The start-up check reaches it through TDialogs::AskPassword.
 #include <QDialog>
 #include <memory>

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include "platform/codepage.h"
 #include "ui_aboutbox.h"
 #include "widgets/gradientfill.h"
 #include "widgets/icons.h"
@@ -54,6 +55,15 @@ void TAboutGRDBoxDlg::SetVersion(const std::string& text) { ui_->VersionLabel->s
 
 void TAboutGRDBoxDlg::SetSystemInfoTitle(const std::string& text) { ui_->SystemTitleLabel->setText(ToQt(text)); }
 
+void TAboutGRDBoxDlg::SetSystemFactLabels(const TSystemFactLabels& labels) {
+  factLabels_ = {AnsiToUtf8(labels.os),          AnsiToUtf8(labels.version),
+                 AnsiToUtf8(labels.processor),   AnsiToUtf8(labels.totalMemory),
+                 AnsiToUtf8(labels.availableMemory), AnsiToUtf8(labels.freeOn)};
+  RefreshSystemInfo();
+}
+
+void TAboutGRDBoxDlg::SetOkText(const std::string& text) { ui_->ButOk->setText(ToQt(text)); }
+
 std::string TAboutGRDBoxDlg::ProductName() const { return FromQt(ui_->ProductLabel->text()); }
 
 std::string TAboutGRDBoxDlg::Version() const { return FromQt(ui_->VersionLabel->text()); }
@@ -101,7 +111,7 @@ void TAboutGRDBoxDlg::OpenComment(int index) {
 }
 
 void TAboutGRDBoxDlg::RefreshSystemInfo() {
-  systemLines_ = FormatSystemFacts(GatherSystemFacts());
+  systemLines_ = FormatSystemFacts(GatherSystemFacts(), factLabels_);
   QStringList shown;
   for (const std::string& line : systemLines_) shown << QString::fromStdString(line);
   ui_->SystemInfoLabel->setText(shown.join('\n'));

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "widgets/sysinfo.h"
+
 class QLabel;
 
 namespace Ui {
@@ -39,6 +41,9 @@ class TAboutGRDBoxDlg : public QDialog {
   void SetVersion(const std::string& text);
   void SetComments(const std::vector<TCommentLine>& lines);
   void SetSystemInfoTitle(const std::string& text);
+  // The captions of the system information lines, ANSI like the others.
+  void SetSystemFactLabels(const TSystemFactLabels& labels);
+  void SetOkText(const std::string& text);
   std::string ProductName() const;
   std::string Version() const;
   const std::vector<TCommentLine>& Comments() const { return comments_; }
@@ -65,6 +70,7 @@ class TAboutGRDBoxDlg : public QDialog {
   std::vector<QLabel*> commentLabels_;
   std::vector<TCommentLine> comments_;
   std::vector<std::string> systemLines_;
+  TSystemFactLabels factLabels_;  // UTF-8
   TLinkOpener opener_;
 };
 

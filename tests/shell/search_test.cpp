@@ -6,7 +6,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -128,6 +130,35 @@ TEST_F(SearchTest, DialogOpensBesideTheWindowWithItsDefaults) {
   EXPECT_TRUE(test::Widget<QPushButton>(d, "ButFindNext")->isEnabled());
   QTest::keyClick(test::Widget<QLineEdit>(d, "EditFindText"), Qt::Key_Return);
   EXPECT_EQ(form->Selected(), hideIcons);
+}
+
+// The dialog's captions are the pack's, and follow a language switch while
+// it is open.
+TEST_F(SearchTest, DialogTextsComeFromThePackAndFollowALanguageSwitch) {
+  CopyPacks({"deutsch.lng"});
+  StartForm();
+  AddCatalogue();
+  form->SelectNode(desktop);
+  Widget<QAction>(*form, "MIFindKey")->trigger();
+  TFindDialog& d = Dialog();
+  auto expectPackTexts = [&](const char* language) {
+    const TLang& lang = form->Lang1();
+    EXPECT_EQ(FromQt(d.windowTitle()), lang.InterfaceText(110)) << language;
+    const std::pair<const char*, int> captions[] = {
+        {"LabelFindText", 111}, {"CBWholeWord", 112}, {"CBMatchCase", 113}, {"RBUp", 115},
+        {"RBDown", 116},        {"ButFindNext", 117}, {"ButCancel", 73},
+    };
+    for (const auto& [name, k] : captions)
+      EXPECT_EQ(FromQt(test::Widget<QWidget>(d, name)->property("text").toString()), lang.InterfaceText(k))
+          << language << " I" << k;
+    EXPECT_EQ(FromQt(test::Widget<QGroupBox>(d, "GBDirection")->title()), lang.InterfaceText(114)) << language;
+  };
+  expectPackTexts("English");
+  EXPECT_EQ(d.windowTitle(), "Find");
+  for (QAction* a : Widget<QMenu>(*form, "miLanguages1")->actions())
+    if (a->text() == "Deutsch") form->LanguageItemClick(a);
+  expectPackTexts("Deutsch");
+  EXPECT_EQ(d.windowTitle(), "Suchen");
 }
 
 TEST_F(SearchTest, KeySearchSelectsShowsAndReportsTheEnd) {

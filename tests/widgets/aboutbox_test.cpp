@@ -108,6 +108,26 @@ TEST(AboutBox, ShowsTheSystemFigures) {
   box.close();
 }
 
+// The captions of the system lines and of the button come from the owner's
+// language pack (ANSI), like the other texts.
+TEST(AboutBox, SystemLinesAndButtonTakeTheirCaptions) {
+  TAboutGRDBoxDlg box;
+  box.SetSystemInfoTitle("Systeminformationen");
+  box.SetSystemFactLabels({"Betriebssystem:", "Version:", "Prozessor:", "Physischer Speicher:",
+                           "Verf\xFCgbarer Speicher:", "Frei auf"});  // ANSI "ü"
+  box.SetOkText("Schlie\xDF" "en");
+  const auto lines = box.SystemInfoLines();
+  ASSERT_GE(lines.size(), 6u);
+  const char* starts[] = {"Betriebssystem: ", "Version: ", "Prozessor: ", "Physischer Speicher: ",
+                          "Verf\xC3\xBCgbarer Speicher: ", "Frei auf "};
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(lines[i].rfind(starts[i], 0), 0u) << lines[i];
+  const QString shown = test::Widget<QLabel>(box, "SystemInfoLabel")->text();
+  EXPECT_TRUE(shown.startsWith("Betriebssystem: ")) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QString::fromUtf8("Verf\xC3\xBCgbarer Speicher: ")));
+  EXPECT_EQ(test::Widget<QLabel>(box, "SystemTitleLabel")->text(), "Systeminformationen");
+  EXPECT_EQ(test::Widget<QPushButton>(box, "ButOk")->text(), QString::fromUtf8("Schlie\xC3\x9F" "en"));
+}
+
 TEST(AboutBox, ExecuteShowsItModallyUntilOk) {
   TAboutGRDBoxDlg box;
   bool shown = false;
