@@ -117,6 +117,9 @@ inline constexpr int kTxtAvailableMemory = 123;
 inline constexpr int kTxtFreeOn = 124;  // before a mount point: "Free on /home: 1234 MB"
 // The start-up password prompt's label.
 inline constexpr int kTxtEnterPassword = 125;
+// The main window's "Data tree" menu and its tool bar (named in the tool bar's context menu).
+inline constexpr int kTxtDataTreeMenu = 126;
+inline constexpr int kTxtToolbar = 127;
 
 // --- Messages (M1 ...) ---
 inline constexpr int kMsgUndoLabel = 1;  // put before the backup file name

@@ -92,6 +92,23 @@ constexpr TInterfaceText kTexts[] = {
     {"miListAllItemsToHTMFile", kTxtListItemsToHtm},
     {"SBRootKeyDown", kTxtSelectRootKeyHint, kTip},
     {"SBParDown", kTxtListParametersHint, kTip},
+    {"Datatree1", kTxtDataTreeMenu},
+    {"Toolbar", kTxtToolbar},
+    // The tool bar's buttons read as their menu items where they show a
+    // caption (the tool bar's overflow menu).
+    {"SBLoad", kTxtLoadFromFile},
+    {"SBSave", kTxtSaveToFile},
+    {"SBModify", kTxtModifyRegistry},
+    {"SBDelPar", kTxtDeleteParameter},
+    {"SBDelKey", kTxtDeleteSubkey},
+    {"SBFindKey", kTxtFindKey},
+    {"SBFindTheme", kTxtFindCategory},
+    {"SBFindPar", kTxtFindParameter},
+    {"SBConfiguration", kTxtConfiguration},
+    {"SBAbout", kTxtAbout},
+    {"SBHelpTopic", kTxtHelpTopic},
+    {"SBExit", kTxtExit},
+    {"SBRunRegedit", kTxtRunRegedit},
 };
 
 }  // namespace

@@ -47,6 +47,7 @@ const int kInterfaceUsed[] = {
     110, 111, 112, 113, 114, 115, 116, 117,  // find dialog
     118, 119, 120, 121, 122, 123, 124,       // about box
     125,                                     // password prompt
+    126, 127,                                // main window: "Data tree" menu, tool bar
 };
 
 const std::string kBinDir = HV_BIN_DIR;
