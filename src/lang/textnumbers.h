@@ -115,6 +115,8 @@ inline constexpr int kTxtProcessor = 121;
 inline constexpr int kTxtPhysicalMemory = 122;
 inline constexpr int kTxtAvailableMemory = 123;
 inline constexpr int kTxtFreeOn = 124;  // before a mount point: "Free on /home: 1234 MB"
+inline constexpr int kTxtCore = 128;    // after a number of processor cores: 1
+inline constexpr int kTxtCores = 129;   // and more
 // The start-up password prompt's label.
 inline constexpr int kTxtEnterPassword = 125;
 // The main window's "Data tree" menu and its tool bar (named in the tool bar's context menu).

@@ -99,7 +99,7 @@ void TFormMain::FillAboutBox() {
   auto I = [this](int k) { return lang_.InterfaceText(k); };
   aboutBox_->SetSystemInfoTitle(I(kTxtSystemInformation));
   aboutBox_->SetSystemFactLabels({I(kTxtOperatingSystem), I(kTxtVersion), I(kTxtProcessor), I(kTxtPhysicalMemory),
-                                  I(kTxtAvailableMemory), I(kTxtFreeOn)});
+                                  I(kTxtAvailableMemory), I(kTxtFreeOn), I(kTxtCore), I(kTxtCores)});
   aboutBox_->SetOkText(I(kTxtOk));
   aboutBox_->SetComments({{I(kTxtAboutBody), ""},
                           {FromQt(ui_->MIHelpTopic->text().remove('&')) + ": " + help, "file://" + help},

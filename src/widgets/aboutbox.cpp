@@ -58,7 +58,8 @@ void TAboutGRDBoxDlg::SetSystemInfoTitle(const std::string& text) { ui_->SystemT
 void TAboutGRDBoxDlg::SetSystemFactLabels(const TSystemFactLabels& labels) {
   factLabels_ = {AnsiToUtf8(labels.os),          AnsiToUtf8(labels.version),
                  AnsiToUtf8(labels.processor),   AnsiToUtf8(labels.totalMemory),
-                 AnsiToUtf8(labels.availableMemory), AnsiToUtf8(labels.freeOn)};
+                 AnsiToUtf8(labels.availableMemory), AnsiToUtf8(labels.freeOn),
+                 AnsiToUtf8(labels.core),        AnsiToUtf8(labels.cores)};
   RefreshSystemInfo();
 }
 

@@ -41,11 +41,7 @@ std::string ProcessorName() {
   std::string name = ProcField("/proc/cpuinfo", "model name");
   if (name.empty()) name = ProcField("/proc/cpuinfo", "Hardware");
   if (name.empty()) name = ProcField("/proc/cpuinfo", "cpu model");
-  const std::string arch = QSysInfo::currentCpuArchitecture().toStdString();
-  const unsigned cores = std::thread::hardware_concurrency();
-  std::string details = arch;
-  if (cores > 0) details += ", " + std::to_string(cores) + (cores == 1 ? " core" : " cores");
-  return name.empty() ? details : name + " (" + details + ")";
+  return name;
 }
 
 // File system types that hold no files of their own on a disk.
@@ -77,6 +73,8 @@ TSystemFacts GatherSystemFacts() {
   if (facts.osVersion.empty())
     facts.osVersion = (QSysInfo::kernelType() + " " + QSysInfo::kernelVersion()).toStdString();
   facts.processor = ProcessorName();
+  facts.architecture = QSysInfo::currentCpuArchitecture().toStdString();
+  facts.cores = std::thread::hardware_concurrency();
 
   std::set<QByteArray> devices;
   for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
@@ -94,7 +92,13 @@ std::vector<std::string> FormatSystemFacts(const TSystemFacts& facts, const TSys
   std::vector<std::string> lines;
   lines.push_back(labels.os + " " + facts.osName);
   lines.push_back(labels.version + " " + facts.osVersion);
-  lines.push_back(labels.processor + " " + facts.processor);
+  std::string details = facts.architecture;
+  if (facts.cores > 0)
+    details += (details.empty() ? "" : ", ") + std::to_string(facts.cores) + " " +
+               (facts.cores == 1 ? labels.core : labels.cores);
+  std::string processor = facts.processor;
+  if (!details.empty()) processor += processor.empty() ? details : " (" + details + ")";
+  lines.push_back(labels.processor + " " + processor);
   lines.push_back(labels.totalMemory + " " + std::to_string(facts.totalMemoryMB) + " MB");
   lines.push_back(labels.availableMemory + " " + std::to_string(facts.availableMemoryMB) + " MB");
   for (const TDiskFree& disk : facts.disks)

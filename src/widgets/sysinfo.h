@@ -16,7 +16,9 @@ struct TDiskFree {
 struct TSystemFacts {
   std::string osName;     // "Debian GNU/Linux 12 (bookworm)"
   std::string osVersion;  // "Linux 6.1.0-18-amd64 (build #1 SMP ...)"
-  std::string processor;  // "Intel(R) Xeon(R) ... (x86_64, 2 cores)"
+  std::string processor;     // "Intel(R) Xeon(R) ..."; empty when the system does not say
+  std::string architecture;  // "x86_64"
+  unsigned cores = 0;        // 0 when unknown
   std::uint64_t totalMemoryMB = 0;
   std::uint64_t availableMemoryMB = 0;
   std::vector<TDiskFree> disks;  // real file systems, each device once
@@ -33,9 +35,12 @@ struct TSystemFactLabels {
   std::string totalMemory = "Physical memory:";
   std::string availableMemory = "Available memory:";
   std::string freeOn = "Free on";
+  std::string core = "core";  // after a number of processor cores: 1, and more
+  std::string cores = "cores";
 };
 
-// One line per figure, in the order above; the disks one line each.
+// One line per figure, in the order above; the disks one line each. The
+// processor line: "name (architecture, N cores)".
 std::vector<std::string> FormatSystemFacts(const TSystemFacts& facts, const TSystemFactLabels& labels = {});
 
 }  // namespace hv
