@@ -18,7 +18,6 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeView>
 
 #include <filesystem>
 #include <functional>
@@ -131,14 +130,7 @@ class LanguagesTest : public test::TWindowTest {
     form = Create();
     ASSERT_TRUE(form->FormShow());
     dialogs.messages.clear();
-    form->resize(1000, 640);
-    form->show();
-    Widget<QTreeView>(*form, "TreeView1")->expandAll();
-    TTreeNode* entry = form->Tree().First();
-    while (entry && (!entry->Item() || entry->Item()->Key.empty())) entry = form->Tree().NextInPreOrder(entry);
-    ASSERT_NE(entry, nullptr);
-    form->SelectNode(entry);
-    QApplication::processEvents();
+    ASSERT_NE(ShowFirstEntry(*form), nullptr);
   }
 
   // The entry editor as "Change" opens it on the selected entry; act sees it

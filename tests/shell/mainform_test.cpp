@@ -365,14 +365,7 @@ TEST_F(MainFormTest, ScreenshotOnTheDefaultCatalogue) {
   fs::copy_file(fs::path(HV_BIN_DIR) / "default.hvt", programDir.path() / "default.hvt");
   auto form = Create();
   ASSERT_TRUE(form->FormShow());
-  form->resize(1000, 640);
-  form->show();
-  Widget<QTreeView>(*form, "TreeView1")->expandAll();
-  TTreeNode* entry = form->Tree().First();
-  while (entry && (!entry->Item() || entry->Item()->Key.empty())) entry = form->Tree().NextInPreOrder(entry);
-  ASSERT_NE(entry, nullptr);
-  form->SelectNode(entry);
-  QApplication::processEvents();
+  ASSERT_NE(ShowFirstEntry(*form), nullptr);
   const QPixmap shot = form->grab();
   EXPECT_EQ(shot.width(), form->width());
   EXPECT_FALSE(Widget<QLineEdit>(*form, "EKey")->text().isEmpty());

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QObject>
+#include <QTreeView>
 
 #include <filesystem>
 #include <initializer_list>
@@ -33,6 +35,20 @@ inline std::vector<QAction*> RecentStoreItems(QObject& form) {
   for (QAction* a : Widget<QMenu>(form, "MIOption")->actions())
     if (a->objectName() == "RecentStore") items.push_back(a);
   return items;
+}
+
+// form shown at a size for pictures with every node open and the first
+// entry that names a key selected; that entry, or none in a catalogue
+// without one.
+inline TTreeNode* ShowFirstEntry(TFormMain& form) {
+  form.resize(1000, 640);
+  form.show();
+  Widget<QTreeView>(form, "TreeView1")->expandAll();
+  TTreeNode* entry = form.Tree().First();
+  while (entry && (!entry->Item() || entry->Item()->Key.empty())) entry = form.Tree().NextInPreOrder(entry);
+  if (entry) form.SelectNode(entry);
+  QApplication::processEvents();
+  return entry;
 }
 
 class TWindowTest : public ::testing::Test {
@@ -85,5 +101,6 @@ class TWindowTest : public ::testing::Test {
 
 namespace hv {
 using test::RecentStoreItems;
+using test::ShowFirstEntry;
 using test::Widget;
 }  // namespace hv
