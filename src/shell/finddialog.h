@@ -5,6 +5,7 @@
 // searching. One instance keeps its text and options from one opening to
 // the next.
 #include <QDialog>
+
 #include <memory>
 
 #include "core/treesearch.h"

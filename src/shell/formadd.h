@@ -3,8 +3,9 @@
 // tree is filled in. The caller sets the incoming Theme and Version, shows
 // it once and then reads Accepted() and Result(). Its rules (the start of
 // the fields, the record OK builds, the known keys list) live in
-// entryeditor_rules; the dialog copies them onto its controls.
+// entryeditor_rules; the dialog (formadd.ui) copies them onto its controls.
 #include <QDialog>
+
 #include <memory>
 #include <string>
 

@@ -3,8 +3,10 @@
 // settings store, the start-up password switch and fields, and the data
 // file association; its rules live in settings/configuration.h. Created for
 // one use by the main window's "Configuration" command, which writes the
-// start-up password values after an accepted change (CommitMark).
+// start-up password values after an accepted change (CommitMark). Its
+// controls are in formconfig.ui.
 #include <QDialog>
+
 #include <memory>
 #include <string>
 

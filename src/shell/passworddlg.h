@@ -4,6 +4,7 @@
 // OK and Cancel.
 // The start-up check reaches it through TDialogs::AskPassword.
 #include <QDialog>
+
 #include <memory>
 #include <optional>
 #include <string>

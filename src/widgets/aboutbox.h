@@ -5,6 +5,7 @@
 // main window sets the texts when it is created and again after a language
 // switch, since some of them are pack messages.
 #include <QDialog>
+
 #include <functional>
 #include <memory>
 #include <string>
