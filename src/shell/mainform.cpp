@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QTreeView>
 
+#include <filesystem>
+
 #include "core/datafile.h"
 #include "core/textrules.h"
 #include "lang/textnumbers.h"
@@ -26,6 +28,7 @@
 #include "shell/startup_rules.h"
 #include "shell/storecommands.h"
 #include "shell/treeeditcommands.h"
+#include "shell/treehistory.h"
 #include "shell/treemodel.h"
 #include "ui_mainform.h"
 #include "version.h"
@@ -46,6 +49,8 @@ TFormMain::TFormMain(TDialogs& dialogs, TFormMainOptions options, QWidget* paren
 
   ui_->setupUi(this);
   model_ = std::make_unique<TDataTreeModel>(tree_);
+  history_ = std::make_unique<TTreeHistory>(tree_);
+  history_->OnModifiedChanged = [this](bool) { ShowCatalogueState(); };
   CompleteLayout();
   splash_ = std::make_unique<TSplashNotice>(*splashGradient_, [this](int k) { return Msg(k); });
   CreateEntryView();
@@ -60,12 +65,13 @@ TFormMain::TFormMain(TDialogs& dialogs, TFormMainOptions options, QWidget* paren
   files_.CurrentDataFile = programDir_ + kDefaultDataFileName;
   ui_->EditValue->clear();
   FillAboutBox();
-  setWindowTitle(kProgramCaption);
 
   CreateCommandGroups();
   ConnectCommands();
+  AssignKeys();
   WatchEvents();
   ShowStatusCount();
+  ShowCatalogueState();
 }
 
 TFormMain::~TFormMain() {
@@ -75,6 +81,7 @@ TFormMain::~TFormMain() {
   for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
   model_->disconnect(this);
   model_->OnEdited = nullptr;
+  history_->OnModifiedChanged = nullptr;
   fileDrag_->OnDrop = nullptr;
 }
 
@@ -123,6 +130,13 @@ void TFormMain::SelectNode(TTreeNode* node) {
 
 void TFormMain::FocusTree() { ui_->TreeView1->setFocus(); }
 
+void TFormMain::ShowCatalogueState() {
+  // Qt shows "[*]" as "*" while the window is modified, else nothing.
+  const std::string file = std::filesystem::path(files_.CurrentDataFile).filename().string();
+  setWindowTitle(QString(kProgramCaption) + " - " + FileNameToQt(file) + "[*]");
+  setWindowModified(tree_.Modified);
+}
+
 bool TFormMain::FormShow() {
   // 1. The start-up password; a failure ends the program unseen.
   TOnLoadPassword OnLoadPassword1(dialogs_);
@@ -155,7 +169,11 @@ bool TFormMain::FormShow() {
   // 4.-6. The start-up file.
   const TStartupFile startup =
       ChooseStartupFile(args_, maintainer_, files_.CurrentDataFile, settings_.Options.LoadOnStartUp);
-  if (startup.load) fileCommands_->LoadStartupFile(startup.file);
+  if (startup.load) {
+    // The file named on the command line is the one the user works on.
+    files_.CurrentDataFile = startup.file;
+    fileCommands_->LoadStartupFile(startup.file);
+  }
 
   // 7. The dialogs start in the current data file's folder.
   files_.OpenDialogDir = files_.SaveDialogDir = FolderOf(files_.CurrentDataFile);
@@ -165,6 +183,7 @@ bool TFormMain::FormShow() {
   ui_->LabelStat->setText(ToQt(Msg(kMsgKeyStatusStart)));
   ui_->EKey->clear();
   Splitter1Moved();
+  ShowCatalogueState();
   return true;
 }
 

@@ -53,6 +53,7 @@ class TSearchCommands;
 class TSplashGradient;
 class TStoreCommands;
 class TTreeEditCommands;
+class TTreeHistory;
 
 struct TFormMainOptions {
   std::string programDir;         // with a trailing separator
@@ -170,6 +171,8 @@ class TFormMain : public QMainWindow, private TCatalogueWindow {
   void MIFindClick(QObject* sender);
   void FindDialog1Find();
   void FindDialog1Close();
+  // "Find next" (F3).
+  void MIFindNextClick();
   // --- tree editing (treeeditcommands.h) ---
   // Add main item, Add subitem and Change; item is the menu item chosen.
   void MenuItemAddClick(QAction* item);
@@ -201,6 +204,10 @@ class TFormMain : public QMainWindow, private TCatalogueWindow {
   QMenu* NewMenu(const char* name, std::initializer_list<const char*> actions);
   // mainform_commands.cpp
   void ConnectCommands();
+  void AssignKeys();
+  void ConnectTreeHistory();
+  // Undo (true) or redo of the newest tree edit, then the views follow.
+  void TreeHistoryStep(bool undo);
   void WatchEvents();
   void CreateCommandGroups();
   TCommandContext Context();
@@ -212,6 +219,7 @@ class TFormMain : public QMainWindow, private TCatalogueWindow {
   void ShowSelected() override { TreeView1Click(); }
   void ShowStatusCount() override;
   TBusyNotice* Splash() const override;
+  void ShowCatalogueState() override;
 
   bool FormClose();  // false: the close is cancelled
   void FillAboutBox();
@@ -255,6 +263,7 @@ class TFormMain : public QMainWindow, private TCatalogueWindow {
   TDataTree tree_;
   // Dies before the tree it observes.
   std::unique_ptr<TDataTreeModel> model_;
+  std::unique_ptr<TTreeHistory> history_;
   TLang lang_;
   TSettingsStore settings_;
   std::string programDir_;
