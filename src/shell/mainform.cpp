@@ -123,8 +123,7 @@ void TFormMain::SelectNode(TTreeNode* node) {
 
 void TFormMain::FocusTree() { ui_->TreeView1->setFocus(); }
 
-bool TFormMain::FormShow() {
-  // 1. The start-up password; a failure ends the program unseen.
+bool TFormMain::StartupPasswordAccepted() {
   TOnLoadPassword OnLoadPassword1(dialogs_);
   OnLoadPassword1.Caption = Msg(kMsgPasswordCaption);
   OnLoadPassword1.RegistryKey = kPasswordKey;
@@ -132,7 +131,12 @@ bool TFormMain::FormShow() {
   OnLoadPassword1.RegParamPassword = kPasswordSwitchName;
   OnLoadPassword1.ValueDisablePass = kPasswordOff;
   passwordEnabled_ = OnLoadPassword1.PasswordEnabled();
-  if (!OnLoadPassword1.Execute()) {
+  return OnLoadPassword1.Execute();
+}
+
+bool TFormMain::FormShow() {
+  // 1. The start-up password; a failure ends the program unseen.
+  if (!StartupPasswordAccepted()) {
     move(x(), 3000);
     closingAllowed_ = true;
     close();
