@@ -137,8 +137,7 @@ void TFormMain::ShowCatalogueState() {
   setWindowModified(tree_.Modified);
 }
 
-bool TFormMain::FormShow() {
-  // 1. The start-up password; a failure ends the program unseen.
+bool TFormMain::StartupPasswordAccepted() {
   TOnLoadPassword OnLoadPassword1(dialogs_);
   OnLoadPassword1.Caption = Msg(kMsgPasswordCaption);
   OnLoadPassword1.RegistryKey = kPasswordKey;
@@ -146,7 +145,12 @@ bool TFormMain::FormShow() {
   OnLoadPassword1.RegParamPassword = kPasswordSwitchName;
   OnLoadPassword1.ValueDisablePass = kPasswordOff;
   passwordEnabled_ = OnLoadPassword1.PasswordEnabled();
-  if (!OnLoadPassword1.Execute()) {
+  return OnLoadPassword1.Execute();
+}
+
+bool TFormMain::FormShow() {
+  // 1. The start-up password; a failure ends the program unseen.
+  if (!StartupPasswordAccepted()) {
     move(x(), 3000);
     closingAllowed_ = true;
     close();

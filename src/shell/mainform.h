@@ -222,6 +222,8 @@ class TFormMain : public QMainWindow, private TCatalogueWindow {
   void ShowCatalogueState() override;
 
   bool FormClose();  // false: the close is cancelled
+  // Asks for the start-up password when it is switched on.
+  bool StartupPasswordAccepted();
   void FillAboutBox();
   void ShowRegistryStore();
   void StoreSwitched();
