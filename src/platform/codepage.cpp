@@ -220,3 +220,39 @@ std::string AnsiUpperCase(std::string_view ansi) {
 }
 
 }  // namespace hv
+
+namespace hv {
+
+bool AnsiCodePageIsMultiByte() { return ucnv_getMaxCharSize(Converter()) > 1; }
+
+char16_t UnicodeLowerCase(char16_t c) {
+  if (c >= 0xD800 && c <= 0xDFFF) return c;
+  const UChar32 low = u_tolower(c);
+  return low <= 0xFFFF ? static_cast<char16_t>(low) : c;
+}
+
+bool Utf8ToUtf16(std::string_view utf8, std::u16string* out) {
+  out->assign(utf8.size() + 1, u'\0');
+  int32_t n = 0;
+  UErrorCode err = U_ZERO_ERROR;
+  u_strFromUTF8(reinterpret_cast<UChar*>(out->data()), static_cast<int32_t>(out->size()), &n, utf8.data(),
+                static_cast<int32_t>(utf8.size()), &err);
+  if (U_FAILURE(err)) {
+    out->clear();
+    return false;
+  }
+  out->resize(static_cast<std::size_t>(n));
+  return true;
+}
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+  std::string out(text.size() * 3 + 1, '\0');
+  int32_t n = 0;
+  UErrorCode err = U_ZERO_ERROR;
+  u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &n, reinterpret_cast<const UChar*>(text.data()),
+                     static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &err);
+  out.resize(U_SUCCESS(err) ? static_cast<std::size_t>(n) : 0);
+  return out;
+}
+
+}  // namespace hv

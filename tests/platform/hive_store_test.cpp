@@ -243,7 +243,7 @@ TEST_F(HiveStoreTest, SizesAreThoseOfTheAnsiCodePage) {
     EXPECT_EQ(size, 3u);
     RegKeyInfo info;
     ASSERT_EQ(store_->QueryInfoKey(key, &info), kERROR_SUCCESS);
-    EXPECT_EQ(info.maxValueLen, 3u);
+    EXPECT_EQ(info.maxValueLen, 4u);  // as stored: two UTF-16 units
     store_->CloseKey(key);
     const std::string text = ReadWhole(File("user.reg"));
     EXPECT_NE(text.find("[Software\\\\\\x416] "), std::string::npos);
@@ -271,7 +271,7 @@ TEST_F(HiveStoreTest, KeyInfoCountsAndMeasures) {
   EXPECT_EQ(info.maxSubKeyLen, 4u);
   EXPECT_EQ(info.values, 2u);
   EXPECT_EQ(info.maxValueNameLen, 8u);
-  EXPECT_EQ(info.maxValueLen, 7u);
+  EXPECT_EQ(info.maxValueLen, 14u);  // as stored: "abcdef" and NUL in UTF-16
   EXPECT_GT(info.lastWriteTime, 116444736000000000ull);  // after 1970
   const uint64_t before = info.lastWriteTime;
   ASSERT_EQ(store_->SetValue(key, "x", kREG_DWORD, Dword(2)), kERROR_SUCCESS);
