@@ -40,6 +40,10 @@ HV_BUILD_PACKAGES=(cmake g++ make pkg-config libicu-dev qt6-base-dev libgl-dev l
 # What the tests use beyond the build: Wine, for the registry store's tests
 # against real Wine prefixes. Debian 12's 64-bit Wine is enough (no i386).
 HV_TEST_PACKAGES=(wine wine64)
+# The Windows build of everything below the window, run under Wine: the
+# mingw-w64 cross compiler (posix threads, for std::thread) and GoogleTest's
+# sources to build with it.
+HV_TEST_PACKAGES+=(g++-mingw-w64-x86-64-posix googletest)
 
 # Installs the test packages without ever stopping the tests for them: a test
 # whose program is missing reports itself as skipped.

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The Windows leg of the tests: cross-builds everything below the window and
+# hvtool.exe with mingw-w64, and runs the Windows tests under Wine in one
+# fresh prefix (WINEDEBUG=-all, no display). Reports itself skipped when
+# the cross compiler or Wine is missing. Sourced by test.sh after setup.sh.
+
+hv_windows_tests() {
+  local build="${HIVETRIMMER_WIN_BUILD_DIR:-$HV_BUILD-mingw}"
+  if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null || [ ! -d /usr/src/googletest ]; then
+    echo "Windows tests skipped: the mingw-w64 cross compiler or the GoogleTest sources are not installed"
+    return 0
+  fi
+  if ! command -v wine >/dev/null; then
+    echo "Windows tests skipped: Wine is not installed"
+    return 0
+  fi
+  local started=$SECONDS
+  cmake -S "$HV_ROOT" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$HV_ROOT/cmake/mingw-w64-x86_64.cmake" \
+        -DCMAKE_BUILD_TYPE=Release >/dev/null || return 1
+  cmake --build "$build" -j "$(nproc)" --target win_platform_tests win_registry_contract_tests hvtool || return 1
+
+  local prefix status=0
+  prefix="$(mktemp -d "${TMPDIR:-/tmp}/hivetrimmer-wine.XXXXXX")"
+  (
+    export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=
+    wineboot -i >/dev/null 2>&1
+    cd "$build" && ctest --output-on-failure
+  ) || status=$?
+  WINEPREFIX="$prefix" wineserver -k 2>/dev/null
+  rm -rf "$prefix"
+  echo "Windows leg: $((SECONDS - started)) s (build and Wine tests)"
+  return $status
+}
