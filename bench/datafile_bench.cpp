@@ -1,17 +1,33 @@
-// Load and save of binary data files: 10,000 and 100,000 records, as 100
-// categories of N entries and as one flat level. BM_ReadBytes reads the same
-// files without parsing, as the yardstick for the load figures.
+// Load and save of data files: 10,000 and 100,000 records, as 100
+// categories of N entries and as one flat level, binary and text, and the
+// JSON dump of a loaded tree.
+//
+// Every load figure is a pair with reading the same bytes without parsing;
+// the counters give the ratios so that one run shows them:
+//   read_x   load (or dump) time ÷ time to read the same file
+//   binary_x text load ÷ binary load of the same catalogue
+//   scale    100,000-record load ÷ 10,000-record load of the same shape
+//            (10 is linear)
+//   tree_MiB heap the loaded tree holds
+// Ratios are of the thread's CPU time, so that other work on a shared
+// machine does not move them; the files are read from the page cache.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <ctime>
 #include <malloc.h>
 #include <map>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
 #include "core/datafile.h"
+#include "core/textfile.h"
+#include "core/treejson.h"
 
 namespace {
 
@@ -53,51 +69,128 @@ void Build(TDataTree& tree, int n, bool flat) {
   tree.SetSortType(hv::stText);
 }
 
-std::map<std::pair<int, bool>, std::string> gFixtures;
+std::map<std::tuple<int, bool, bool>, std::string> gFixtures;
 
-std::string FixtureFile(int n, bool flat) {
-  auto& name = gFixtures[{n, flat}];
+// The same catalogue as a binary or a text data file, written once per run.
+std::string FixtureFile(int n, bool flat, bool text = false) {
+  auto& name = gFixtures[{n, flat, text}];
   if (name.empty()) {
     name = (std::filesystem::temp_directory_path() /
-            ("hvbench-" + std::to_string(getpid()) + "-" + std::to_string(n) + (flat ? "-flat" : "-tree") + ".hvt"))
+            ("hvbench-" + std::to_string(getpid()) + "-" + std::to_string(n) + (flat ? "-flat" : "-tree") +
+             (text ? ".txt" : ".hvt")))
                .string();
     TDataTree tree;
     Build(tree, n, flat);
-    if (!hv::SaveDataFile(tree, name).ok()) std::abort();
+    const bool ok = text ? hv::SaveTextFile(tree, name).ok() : hv::SaveDataFile(tree, name).ok();
+    if (!ok) std::abort();
   }
   return name;
+}
+
+double CpuNow() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double Seconds(const std::function<void()>& run) {
+  const double start = CpuNow();
+  run();
+  return CpuNow() - start;
+}
+
+// The median of a few runs: the machine may be busy with other work.
+double MedianSeconds(const std::function<void()>& run, int runs = 5) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) times.push_back(Seconds(run));
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+void ReadFile(const std::string& file) {
+  static std::vector<char> buffer(1 << 16);
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  std::size_t total = 0, got;
+  while ((got = std::fread(buffer.data(), 1, buffer.size(), f)) > 0) total += got;
+  std::fclose(f);
+  benchmark::DoNotOptimize(total);
+}
+
+// A whole load as a program does it: the tree is made, loaded and freed.
+void LoadOnce(const std::string& file, bool text) {
+  TDataTree tree;
+  const bool ok = text ? hv::LoadTextFile(tree, false, file).ok() : hv::LoadDataFile(tree, false, file).ok();
+  if (!ok) std::abort();
+  benchmark::DoNotOptimize(tree.Count());
 }
 
 // Heap bytes in use: what the loaded tree holds, whatever malloc kept from earlier runs.
 std::size_t HeapInUse() { return mallinfo2().uordblks; }
 
+// Runs the benchmark loop over run(), and gives its mean time per iteration.
+double TimedLoop(benchmark::State& state, const std::function<void()>& run) {
+  double total = 0;
+  for (auto _ : state) total += Seconds(run);
+  return state.iterations() ? total / static_cast<double>(state.iterations()) : 0;
+}
+
+void BM_ReadBytes(benchmark::State& state) {
+  const std::string file = FixtureFile(static_cast<int>(state.range(0)), state.range(1) != 0, state.range(2) != 0);
+  for (auto _ : state) ReadFile(file);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(file)));
+}
+
 void BM_Load(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const bool flat = state.range(1) != 0;
   const std::string file = FixtureFile(n, flat);
-  std::size_t treeBytes = 0;
-  for (auto _ : state) {
-    const std::size_t before = HeapInUse();
-    TDataTree tree;
-    if (!hv::LoadDataFile(tree, false, file).ok()) state.SkipWithError("load failed");
-    treeBytes = HeapInUse() - before;
-    benchmark::DoNotOptimize(tree.Count());
-  }
+  const double read = MedianSeconds([&] { ReadFile(file); });
+  const double load = TimedLoop(state, [&] { LoadOnce(file, false); });
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(file)));
-  state.counters["tree_MiB"] = static_cast<double>(treeBytes) / (1024.0 * 1024.0);
+  state.counters["read_x"] = load / read;
+  if (n > 10000) {
+    const std::string small = FixtureFile(10000, flat);
+    state.counters["scale"] = load / MedianSeconds([&] { LoadOnce(small, false); });
+  }
+  // The heap a loaded tree holds, measured outside the timed runs.
+  const std::size_t before = HeapInUse();
+  {
+    TDataTree tree;
+    hv::LoadDataFile(tree, false, file);
+    state.counters["tree_MiB"] = static_cast<double>(HeapInUse() - before) / (1024.0 * 1024.0);
+  }
 }
 
-void BM_ReadBytes(benchmark::State& state) {
-  const std::string file = FixtureFile(static_cast<int>(state.range(0)), state.range(1) != 0);
-  std::vector<char> buffer(1 << 16);
-  for (auto _ : state) {
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    std::size_t total = 0, got;
-    while ((got = std::fread(buffer.data(), 1, buffer.size(), f)) > 0) total += got;
-    std::fclose(f);
-    benchmark::DoNotOptimize(total);
-  }
+void BM_LoadText(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const bool flat = state.range(1) != 0;
+  const std::string file = FixtureFile(n, flat, true);
+  const std::string binary = FixtureFile(n, flat);
+  const double read = MedianSeconds([&] { ReadFile(file); });
+  const double load = TimedLoop(state, [&] { LoadOnce(file, true); });
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(file)));
+  state.counters["read_x"] = load / read;
+  state.counters["binary_x"] = load / MedianSeconds([&] { LoadOnce(binary, false); }, 3);
+  if (n > 10000) {
+    const std::string small = FixtureFile(10000, flat, true);
+    state.counters["scale"] = load / MedianSeconds([&] { LoadOnce(small, true); });
+  }
+}
+
+// hvtool dump in process: load the binary file and write its JSON to /dev/null.
+void BM_Dump(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const bool flat = state.range(1) != 0;
+  const std::string file = FixtureFile(n, flat);
+  const double read = MedianSeconds([&] { ReadFile(file); });
+  std::FILE* sink = std::fopen("/dev/null", "wb");
+  const double dump = TimedLoop(state, [&] {
+    TDataTree tree;
+    if (!hv::LoadDataFile(tree, false, file).ok()) std::abort();
+    if (!hv::WriteTreeJson(tree, sink)) std::abort();
+  });
+  std::fclose(sink);
+  state.counters["read_x"] = dump / read;
 }
 
 void BM_Save(benchmark::State& state) {
@@ -119,8 +212,18 @@ void Shapes(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(BM_ReadBytes)->Apply(Shapes);
+void ReadShapes(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"records", "flat", "text"});
+  for (int text : {0, 1})
+    for (int n : {10000, 100000})
+      for (int flat : {0, 1}) b->Args({n, flat, text});
+  b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_ReadBytes)->Apply(ReadShapes);
 BENCHMARK(BM_Load)->Apply(Shapes);
+BENCHMARK(BM_LoadText)->Apply(Shapes);
+BENCHMARK(BM_Dump)->Apply(Shapes);
 BENCHMARK(BM_Save)->Apply(Shapes);
 
 }  // namespace

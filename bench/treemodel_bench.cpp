@@ -1,14 +1,18 @@
 // The tree view over a large catalogue: loading 100,000 records into a tree
-// that a QTreeView shows, and walking every row as the view would.
+// that a QTreeView shows, and walking every row as the view would. The load
+// reports view_x: its time ÷ the same load into a tree no view shows.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QTreeView>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "core/datafile.h"
 #include "shell/treemodel.h"
@@ -42,6 +46,18 @@ std::string WriteCatalogue(int categories, int perCategory) {
 // A load replaces the tree under a live view: one model reset.
 void BM_LoadIntoShownTree(benchmark::State& state) {
   const std::string file = WriteCatalogue(100, static_cast<int>(state.range(0)) / 100);
+  using Clock = std::chrono::steady_clock;
+  // The same load (over a loaded tree, as in the view) without a view: median of 5.
+  std::vector<double> plain;
+  {
+    TDataTree bare;
+    for (int i = 0; i < 6; ++i) {
+      const auto start = Clock::now();
+      if (!hv::LoadDataFile(bare, false, file).ok()) std::abort();
+      if (i > 0) plain.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+  }
+  std::sort(plain.begin(), plain.end());
   TDataTree tree;
   hv::TDataTreeModel model(tree);
   QTreeView view;
@@ -49,12 +65,16 @@ void BM_LoadIntoShownTree(benchmark::State& state) {
   view.setModel(&model);
   view.resize(400, 600);
   view.show();
+  double shown = 0;
   for (auto _ : state) {
+    const auto start = Clock::now();
     if (!hv::LoadDataFile(tree, false, file).ok()) state.SkipWithError("load failed");
     QApplication::processEvents();  // the view lays itself out again
+    shown += std::chrono::duration<double>(Clock::now() - start).count();
   }
   std::filesystem::remove(file);
   state.counters["nodes"] = static_cast<double>(tree.Count());
+  state.counters["view_x"] = shown / static_cast<double>(state.iterations()) / plain[plain.size() / 2];
 }
 
 // Every index and caption, as a view walking the whole tree asks for them.

@@ -4,7 +4,16 @@
 set -euo pipefail
 
 HV_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-HV_BUILD="${HIVETRIMMER_BUILD_DIR:-$HV_ROOT/build}"
+# HIVETRIMMER_SANITIZE=1: everything built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, in a folder of its own.
+HV_SANITIZE="${HIVETRIMMER_SANITIZE:-0}"
+if [ "$HV_SANITIZE" = 1 ]; then
+  HV_BUILD="${HIVETRIMMER_BUILD_DIR:-$HV_ROOT/build-sanitize}"
+else
+  HV_BUILD="${HIVETRIMMER_BUILD_DIR:-$HV_ROOT/build}"
+fi
+# The libFuzzer targets need clang, so they have a build folder of their own.
+HV_FUZZ_BUILD="${HIVETRIMMER_FUZZ_BUILD_DIR:-$HV_ROOT/build-fuzz}"
 
 hv_missing_packages() {
   local pkg missing=()
@@ -38,8 +47,12 @@ HV_BUILD_PACKAGES=(cmake g++ make pkg-config libicu-dev qt6-base-dev libgl-dev l
                    libgtest-dev libgmock-dev libbenchmark-dev)
 
 # What the tests use beyond the build: Wine, for the registry store's tests
-# against real Wine prefixes. Debian 12's 64-bit Wine is enough (no i386).
-HV_TEST_PACKAGES=(wine wine64)
+# against real Wine prefixes (Debian 12's 64-bit Wine is enough, no i386);
+# clang with libFuzzer, for the fuzz targets and their corpus replays.
+HV_TEST_PACKAGES=(wine wine64 clang libclang-rt-dev libxml2-utils)
+# Also the desktop's tools that validate the desktop files and make the data file
+# association; dpkg-dev and file, with which CPack builds the Debian package.
+HV_TEST_PACKAGES+=(desktop-file-utils appstream shared-mime-info xdg-utils dpkg-dev file)
 # The Windows build of everything below the window, run under Wine: the
 # mingw-w64 cross compiler (posix threads, for std::thread) and GoogleTest's
 # sources to build with it.
@@ -52,6 +65,37 @@ hv_install_test_packages() {
 }
 
 hv_build() {
-  cmake -S "$HV_ROOT" -B "$HV_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  local options=()
+  # The benchmarks measure speed, which sanitizers distort.
+  [ "$HV_SANITIZE" = 1 ] && options=(-DHIVETRIMMER_SANITIZE=ON -DHIVETRIMMER_BENCH=OFF)
+  cmake -S "$HV_ROOT" -B "$HV_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
   cmake --build "$HV_BUILD" -j "$(nproc)"
+}
+
+# Sanitizer settings for every program of the sanitized build, the test
+# discovery during the build included: any UBSan finding stops the program,
+# leaks that belong to system libraries are suppressed by name, and so is
+# one known fault of the main window (tests/ubsan.supp says which).
+hv_sanitizer_environment() {
+  export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1"
+  export LSAN_OPTIONS="suppressions=$HV_ROOT/tests/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$HV_ROOT/tests/ubsan.supp"
+}
+
+# Whether clang can link a libFuzzer program here.
+hv_have_libfuzzer() {
+  command -v clang++ >/dev/null || return 1
+  local dir status
+  dir="$(mktemp -d)"
+  echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' >"$dir/probe.cpp"
+  clang++ -fsanitize=fuzzer "$dir/probe.cpp" -o "$dir/probe" >/dev/null 2>&1 && status=0 || status=1
+  rm -rf "$dir"
+  return "$status"
+}
+
+# Builds the fuzz targets (clang, instrumented for libFuzzer, ASan and UBSan).
+hv_fuzz_build() {
+  CC=clang CXX=clang++ cmake -S "$HV_ROOT" -B "$HV_FUZZ_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DHIVETRIMMER_FUZZ=ON -DHIVETRIMMER_GUI=OFF -DHIVETRIMMER_TESTS=OFF -DHIVETRIMMER_BENCH=OFF >/dev/null
+  cmake --build "$HV_FUZZ_BUILD" -j "$(nproc)" --target fuzz_targets
 }

@@ -74,14 +74,15 @@ TFileResult SaveDataFile(TDataTree& tree, const std::string& fileName, const TTr
 }
 
 void PlaceReadRecord(TDataTree& tree, std::unique_ptr<TRegItem> item) {
-  TTreeNode* parent = tree.FindParentByPath(item->Path.str());
-  const std::string theme = item->Theme.str();
+  TTreeNode* parent = tree.FindParentByPath(item->Path);
+  // Views of the record's texts: the record itself never moves below.
+  const std::string_view theme = item->Theme;
   if (parent) {
     TTreeNode* namesake = tree.FindChildByCaption(parent, theme);
     if (!namesake) {
       tree.AppendNode(parent, theme, std::move(item));
     } else if (namesake->Item()) {
-      *namesake->Item() = *item;
+      *namesake->Item() = std::move(*item);
     } else {
       tree.SetItem(namesake, std::move(item));
     }
@@ -116,20 +117,25 @@ TFileResult LoadDataFile(TDataTree& tree, bool combine, const std::string& fileN
     std::setvbuf(file.get(), nullptr, _IOFBF, 1 << 16);
 
     TRegItemImage image;
-    auto readRecord = [&] { return std::fread(image.data(), 1, image.size(), file.get()) == image.size(); };
-
-    if (!readRecord()) {
+    if (std::fread(image.data(), 1, image.size(), file.get()) != image.size()) {
       result.status = TFileStatus::ReadFailed;
     } else {
-      tree.SetDataVersion(DecodeRegItem(image.data()).Version.str());
+      tree.SetDataVersion(DecodeRegItem(image.data()).Version.view());
+      // Many records a read: each is decoded straight from the buffer.
+      constexpr std::size_t kRecordsPerRead = 128;
+      std::vector<uint8_t> buffer(kRecordsPerRead * TRegItem::kImageSize);
       for (;;) {
-        const std::size_t got = std::fread(image.data(), 1, image.size(), file.get());
-        if (got == 0 && std::feof(file.get())) break;
-        if (got != image.size()) {
-          result.status = TFileStatus::ReadFailed;
-          break;
+        const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file.get());
+        const std::size_t whole = got / TRegItem::kImageSize;
+        for (std::size_t i = 0; i < whole; ++i) {
+          auto item = std::make_unique<TRegItem>();
+          DecodeRegItem(buffer.data() + i * TRegItem::kImageSize, *item);
+          PlaceReadRecord(tree, std::move(item));
         }
-        PlaceReadRecord(tree, std::make_unique<TRegItem>(DecodeRegItem(image.data())));
+        if (got == buffer.size()) continue;
+        // A short read: the end of the file, which must fall between records, or an error.
+        if (got % TRegItem::kImageSize != 0 || std::ferror(file.get())) result.status = TFileStatus::ReadFailed;
+        break;
       }
     }
     // Nothing read from a failed file stays in the tree.

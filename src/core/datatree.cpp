@@ -23,24 +23,98 @@ bool TTreeNode::IsAncestorOf(const TTreeNode* other) const {
   return false;
 }
 
-TTreeNode* TTreeNode::FindChild(std::string_view caption) {
-  if (!captionIndexValid_) {
-    firstByCaption_.clear();
-    firstByCaption_.reserve(children_.size());
-    for (const auto& child : children_) firstByCaption_.emplace(child->caption_, child.get());
-    captionIndexValid_ = true;
+// The first child of each caption on one level, by position: open
+// addressing over (hash, position) pairs, so that it costs two words a child
+// and no allocation per child. Valid while the level only grows at its end.
+class TTreeNode::TCaptionIndex {
+ public:
+  explicit TCaptionIndex(const TTreeNode& level) : level_(level) {
+    std::size_t capacity = 16;
+    while (capacity < level.children_.size() * 2) capacity *= 2;
+    slots_.assign(capacity, TSlot{});
+    for (std::size_t i = 0; i < level.children_.size(); ++i) Add(i);
   }
-  const auto it = firstByCaption_.find(caption);
-  return it == firstByCaption_.end() ? nullptr : it->second;
+
+  TTreeNode* Find(std::string_view caption) const {
+    const uint32_t hash = Hash(caption);
+    for (std::size_t at = hash & Mask();; at = (at + 1) & Mask()) {
+      const TSlot& slot = slots_[at];
+      if (!slot.position) return nullptr;
+      TTreeNode* child = level_.children_[slot.position - 1].get();
+      if (slot.hash == hash && child->caption_ == caption) return child;
+    }
+  }
+
+  // The child at position; an earlier namesake keeps its entry.
+  void Add(std::size_t position) {
+    if ((used_ + 1) * 2 > slots_.size()) Grow();
+    const std::string& caption = level_.children_[position]->caption_;
+    const uint32_t hash = Hash(caption);
+    for (std::size_t at = hash & Mask();; at = (at + 1) & Mask()) {
+      TSlot& slot = slots_[at];
+      if (!slot.position) {
+        slot = {hash, static_cast<uint32_t>(position + 1)};
+        ++used_;
+        return;
+      }
+      if (slot.hash == hash && level_.children_[slot.position - 1]->caption_ == caption) return;
+    }
+  }
+
+ private:
+  struct TSlot {
+    uint32_t hash = 0;
+    uint32_t position = 0;  // 1 + the child's index; 0 for an empty slot
+  };
+
+  static uint32_t Hash(std::string_view caption) {
+    const std::size_t h = std::hash<std::string_view>{}(caption);
+    return static_cast<uint32_t>(h ^ (h >> 32));
+  }
+  std::size_t Mask() const { return slots_.size() - 1; }
+
+  void Grow() {
+    std::vector<TSlot> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const TSlot& slot : old) {
+      if (!slot.position) continue;
+      std::size_t at = slot.hash & Mask();
+      while (slots_[at].position) at = (at + 1) & Mask();
+      slots_[at] = slot;
+    }
+  }
+
+  const TTreeNode& level_;
+  std::vector<TSlot> slots_;
+  std::size_t used_ = 0;
+};
+
+// Levels up to this size are walked: cheaper than an index, and most levels
+// of a catalogue are this small.
+constexpr std::size_t kWalkedLevel = 8;
+
+TTreeNode::TTreeNode() = default;
+TTreeNode::~TTreeNode() = default;
+
+void TTreeNode::DropCaptionIndex() { captions_.reset(); }
+
+TTreeNode* TTreeNode::FindChild(std::string_view caption) {
+  if (children_.size() <= kWalkedLevel) {
+    for (const auto& child : children_)
+      if (child->caption_ == caption) return child.get();
+    return nullptr;
+  }
+  if (!captions_) captions_ = std::make_unique<TCaptionIndex>(*this);
+  return captions_->Find(caption);
 }
 
 void TTreeNode::IndexChild(TTreeNode* child) {
   // An appended child is last, so an earlier namesake keeps its place.
-  if (captionIndexValid_) firstByCaption_.emplace(child->caption_, child);
+  if (captions_) captions_->Add(child->index_);
 }
 
 void TTreeNode::RenumberChildren(std::size_t from) {
-  for (std::size_t i = from; i < children_.size(); ++i) children_[i]->index_ = i;
+  for (std::size_t i = from; i < children_.size(); ++i) children_[i]->index_ = static_cast<uint32_t>(i);
 }
 
 // ---------------------------------------------------------------- TDataTree
@@ -155,7 +229,7 @@ TTreeNode* TDataTree::AppendNode(TTreeNode* parent, std::string_view caption, st
   node->caption_ = std::string(caption);
   node->item_ = std::move(item);
   node->parent_ = container;
-  node->index_ = container->children_.size();
+  node->index_ = static_cast<uint32_t>(container->children_.size());
   TTreeNode* raw = node.get();
   TDataTreeObserver* observer = Told();
   if (observer) observer->BeginInsert(parent, container->children_.size());
@@ -172,7 +246,7 @@ void TDataTree::SetItem(TTreeNode* node, std::unique_ptr<TRegItem> item) {
 
 TTreeNode* TDataTree::AddMainItem(std::unique_ptr<TRegItem> item) {
   item->Path = "\\";
-  const std::string caption = item->Theme.str();
+  const std::string_view caption = item->Theme;  // the record stays where it is
   return AppendNode(nullptr, caption, std::move(item));
 }
 
@@ -181,18 +255,18 @@ TTreeNode* TDataTree::AddSubItem(TTreeNode* parent, std::unique_ptr<TRegItem>& i
   // Path rule: each ancestor's Theme and "\" put in front, from the parent up.
   std::string path;
   for (TTreeNode* n = parent; n; n = n->Parent()) {
-    const std::string& theme = n->item_ ? n->item_->Theme.str() : n->caption_;
-    path.insert(0, theme + "\\");
+    const std::string_view theme = n->item_ ? n->item_->Theme.view() : std::string_view(n->caption_);
+    path.insert(0, std::string(theme) + "\\");
   }
   item->Path = path;
-  const std::string caption = item->Theme.str();
+  const std::string_view caption = item->Theme;  // the record stays where it is
   return AppendNode(parent, caption, std::move(item));
 }
 
 void TDataTree::RenameItem(TTreeNode* node, std::string_view newTheme) {
   if (node->item_) node->item_->Theme = newTheme;
   node->caption_ = node->item_ ? node->item_->Theme.str() : std::string(newTheme.substr(0, 70));
-  node->parent_->captionIndexValid_ = false;
+  node->parent_->DropCaptionIndex();
   if (node->item_) UpdateChildPaths(node, ChildPathPrefix(*node->item_));
   if (TDataTreeObserver* observer = Told()) observer->CaptionChanged(node);
   if (sortType_ == stText) {
@@ -210,7 +284,7 @@ std::unique_ptr<TTreeNode> TDataTree::Detach(TTreeNode* node) {
   std::unique_ptr<TTreeNode> owned = std::move(siblings[at]);
   siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(at));
   container->RenumberChildren(at);
-  container->captionIndexValid_ = false;
+  container->DropCaptionIndex();
   node->parent_ = nullptr;
   return owned;
 }
@@ -220,7 +294,7 @@ void TDataTree::MoveItem(TTreeNode* node, TTreeNode* target) {
   TLayoutScope layout(*this);
   std::unique_ptr<TTreeNode> owned = Detach(node);
   owned->parent_ = target;
-  owned->index_ = target->children_.size();
+  owned->index_ = static_cast<uint32_t>(target->children_.size());
   target->children_.push_back(std::move(owned));
   target->IndexChild(node);
   if (node->item_) {
@@ -256,8 +330,7 @@ void TDataTree::Clear() {
   BeginUpdate();
   for (const auto& top : root_->children_) NotifyDeletion(top.get());
   root_->children_.clear();
-  root_->firstByCaption_.clear();
-  root_->captionIndexValid_ = true;
+  root_->DropCaptionIndex();
   count_ = 0;
   EndUpdate();
 }
@@ -280,15 +353,31 @@ void TDataTree::SortChildren(TTreeNode* parent) {
 void TDataTree::SortLevel(TTreeNode* container, bool recursive) {
   auto& children = container->children_;
   if (children.size() > 1) {
-    // Keys once per node rather than once per comparison.
-    std::vector<std::pair<std::string, std::unique_ptr<TTreeNode>>> keyed;
-    keyed.reserve(children.size());
-    for (auto& child : children) keyed.emplace_back(WordSortKey(child->caption_), std::move(child));
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t i = 0; i < keyed.size(); ++i) children[i] = std::move(keyed[i].second);
-    container->RenumberChildren();
-    container->captionIndexValid_ = false;
+    // One key per caption, all in one buffer; a level already in order (as
+    // every level of a file this program saved) is left as it is.
+    thread_local std::vector<std::string_view> captions;
+    thread_local std::string keyBytes;
+    thread_local std::vector<std::size_t> keyEnds;
+    captions.clear();
+    for (const auto& child : children) captions.push_back(child->caption_);
+    WordSortKeys(captions, keyBytes, keyEnds);
+    auto key = [](std::size_t i) {
+      const std::size_t from = i ? keyEnds[i - 1] : 0;
+      return std::string_view(keyBytes).substr(from, keyEnds[i] - from);
+    };
+    bool ordered = true;
+    for (std::size_t i = 1; ordered && i < children.size(); ++i) ordered = key(i - 1) <= key(i);
+    if (!ordered) {
+      std::vector<uint32_t> order(children.size());
+      for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+      std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
+      std::vector<std::unique_ptr<TTreeNode>> sorted;
+      sorted.reserve(children.size());
+      for (const uint32_t i : order) sorted.push_back(std::move(children[i]));
+      children.swap(sorted);
+      container->RenumberChildren();
+      container->DropCaptionIndex();
+    }
   }
   if (recursive)
     for (const auto& child : children) SortLevel(child.get(), true);

@@ -2,15 +2,15 @@
 // The data tree: categories and entries, each node owning one TRegItem.
 //
 // Look-ups by caption keep first-match semantics (the first node in sibling
-// order wins) but go through a per-level index, so that reading a file takes
-// time proportional to its size.
+// order wins); a large level answers them through an index, so that reading
+// a file takes time proportional to its size.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "core/regitem.h"
@@ -34,26 +34,29 @@ class TTreeNode {
   bool IsTopLevel() const;
   bool IsAncestorOf(const TTreeNode* other) const;
 
+  TTreeNode();
+  ~TTreeNode();
+  TTreeNode(const TTreeNode&) = delete;
+  TTreeNode& operator=(const TTreeNode&) = delete;
+
  private:
   friend class TDataTree;
+  class TCaptionIndex;
   TTreeNode* FindChild(std::string_view caption);
   void IndexChild(TTreeNode* child);
   void RenumberChildren(std::size_t from = 0);
+  // After anything that reorders or renames children.
+  void DropCaptionIndex();
 
   std::string caption_;
   std::unique_ptr<TRegItem> item_;
   TTreeNode* parent_ = nullptr;  // the hidden root for a top-level node
-  bool isRoot_ = false;
-  std::size_t index_ = 0;
   std::vector<std::unique_ptr<TTreeNode>> children_;
-  // Looks captions up without building a std::string for each query.
-  struct CaptionHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  // First child of each caption; rebuilt after anything that reorders.
-  std::unordered_map<std::string, TTreeNode*, CaptionHash, std::equal_to<>> firstByCaption_;
-  bool captionIndexValid_ = true;
+  // First child of each caption, only on a level too large to walk; built
+  // with the level's size at the first look-up after a reorder.
+  std::unique_ptr<TCaptionIndex> captions_;
+  uint32_t index_ = 0;  // 32 bits keep a node small; no level comes near 2^32
+  bool isRoot_ = false;
 };
 
 enum TSortType { stNone, stText };

@@ -46,8 +46,8 @@ void AppendListEntry(std::string& out, const TRegItem& item) {
   Line(out, "   Parameter : " + (item.Parameter.empty() ? std::string("(Default)") : item.Parameter.str()));
   if (const char* kind = KindWord(item.Kind)) Line(out, std::string("   Type      : ") + kind);
   Line(out, "   Comment   : " + item.Comment1.str());
-  for (const std::string* piece : {&item.Comment2.str(), &item.Comment3.str(), &item.Comment4.str()})
-    if (!piece->empty()) Line(out, std::string(15, ' ') + *piece);
+  for (const std::string_view piece : {item.Comment2.view(), item.Comment3.view(), item.Comment4.view()})
+    if (!piece.empty()) Line(out, std::string(15, ' ').append(piece));
   Line(out, "");
 }
 

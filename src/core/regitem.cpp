@@ -6,24 +6,109 @@
 namespace hv {
 namespace {
 
-template <std::size_t N>
-void PutText(uint8_t*& out, const TFixedText<N>& field) {
-  out[0] = static_cast<uint8_t>(field.size());
-  std::memcpy(out + 1, field.str().data(), field.size());
-  out += N + 1;
-}
-
-template <std::size_t N>
-void GetText(const uint8_t*& in, TFixedText<N>& field) {
-  const std::size_t length = std::min<std::size_t>(in[0], N);
-  field = std::string_view(reinterpret_cast<const char*>(in + 1), length);
-  in += N + 1;
-}
+// Where each text's length byte stands in the file image.
+constexpr std::array<std::size_t, TRegItem::kTextCount> kImageOffset = [] {
+  std::array<std::size_t, TRegItem::kTextCount> offsets{};
+  std::size_t at = 0;
+  for (std::size_t slot = 0; slot < TRegItem::kTextCount; ++slot) {
+    offsets[slot] = at;
+    at += TRegItem::kTextCapacity[slot] + 1;
+    if (slot == 5) at += 2;  // Kind and Systems follow Parameter
+  }
+  return offsets;
+}();
+constexpr std::size_t kKindOffset = kImageOffset[5] + TRegItem::kTextCapacity[5] + 1;
+static_assert(kKindOffset == 560);
+static_assert(kImageOffset[TRegItem::kTextCount - 1] + TRegItem::kTextCapacity.back() + 1 == TRegItem::kImageSize);
 
 }  // namespace
 
+// ------------------------------------------------------------ the texts --
+
+TRegItem::TRegItem(const TRegItem& other) : Kind(other.Kind), Systems(other.Systems) {
+  const std::size_t total = other.Offset(kTextCount);
+  if (total) {
+    block_.reset(new char[total]);
+    std::memcpy(block_.get(), other.block_.get(), total);
+  }
+  lengths_ = other.lengths_;
+}
+
+TRegItem::TRegItem(TRegItem&& other) noexcept
+    : Kind(other.Kind), Systems(other.Systems), block_(std::move(other.block_)), lengths_(other.lengths_) {
+  other.lengths_ = {};
+}
+
+TRegItem& TRegItem::operator=(const TRegItem& other) {
+  if (this != &other) {
+    TRegItem copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+TRegItem& TRegItem::operator=(TRegItem&& other) noexcept {
+  if (this != &other) {
+    Kind = other.Kind;
+    Systems = other.Systems;
+    block_ = std::move(other.block_);
+    lengths_ = other.lengths_;
+    other.lengths_ = {};
+  }
+  return *this;
+}
+
+std::size_t TRegItem::Offset(std::size_t slot) const {
+  std::size_t offset = 0;
+  for (std::size_t i = 0; i < slot; ++i) offset += lengths_[i];
+  return offset;
+}
+
+std::string_view TRegItem::Text(std::size_t slot) const {
+  if (!lengths_[slot]) return {};
+  return std::string_view(block_.get() + Offset(slot), lengths_[slot]);
+}
+
+void TRegItem::SetText(std::size_t slot, std::string_view text) {
+  if (text.size() == lengths_[slot]) {
+    // Same length: in place (memmove, as text may be this very field).
+    if (!text.empty()) std::memmove(block_.get() + Offset(slot), text.data(), text.size());
+    return;
+  }
+  std::array<std::string_view, kTextCount> texts;
+  for (std::size_t i = 0; i < kTextCount; ++i) texts[i] = i == slot ? text : Text(i);
+  SetTexts(texts);
+}
+
+void TRegItem::SetTexts(const std::array<std::string_view, kTextCount>& texts) {
+  std::array<uint8_t, kTextCount> lengths;
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < kTextCount; ++i) {
+    lengths[i] = static_cast<uint8_t>(std::min(texts[i].size(), kTextCapacity[i]));
+    total += lengths[i];
+  }
+  // The new block is complete before the old one goes: texts may view it.
+  std::unique_ptr<char[]> block(total ? new char[total] : nullptr);
+  char* out = block.get();
+  for (std::size_t i = 0; i < kTextCount; ++i) {
+    if (lengths[i]) std::memcpy(out, texts[i].data(), lengths[i]);
+    out += lengths[i];
+  }
+  block_ = std::move(block);
+  lengths_ = lengths;
+}
+
+bool TRegItem::operator==(const TRegItem& other) const {
+  if (Kind != other.Kind || Systems != other.Systems || lengths_ != other.lengths_) return false;
+  const std::size_t total = Offset(kTextCount);
+  return total == 0 || std::memcmp(block_.get(), other.block_.get(), total) == 0;
+}
+
 std::string TRegItem::Comment() const {
-  return Comment1.str() + Comment2.str() + Comment3.str() + Comment4.str();
+  // The four pieces stand one after the other in the block.
+  const std::size_t from = Offset(6);
+  const std::size_t to = Offset(kTextCount);
+  return from == to ? std::string() : std::string(block_.get() + from, to - from);
 }
 
 void TRegItem::SetComment(std::string_view text) {
@@ -31,56 +116,48 @@ void TRegItem::SetComment(std::string_view text) {
     const std::size_t start = index * kCommentPieceSize;
     return start < text.size() ? text.substr(start, kCommentPieceSize) : std::string_view();
   };
-  Comment1 = piece(0);
-  Comment2 = piece(1);
-  Comment3 = piece(2);
-  Comment4 = piece(3);
+  std::array<std::string_view, kTextCount> texts;
+  for (std::size_t i = 0; i < 6; ++i) texts[i] = Text(i);
+  for (std::size_t i = 0; i < kCommentPieces; ++i) texts[6 + i] = piece(i);
+  SetTexts(texts);
 }
 
 void TRegItem::AssignEntryFields(const TRegItem& from) {
-  RootKey = from.RootKey;
-  Key = from.Key;
-  Parameter = from.Parameter;
+  std::array<std::string_view, kTextCount> texts;
+  for (std::size_t i = 0; i < kTextCount; ++i) texts[i] = (i >= 3) ? from.Text(i) : Text(i);
+  SetTexts(texts);
   SetTypeWord(from.TypeWord());
-  Comment1 = from.Comment1;
-  Comment2 = from.Comment2;
-  Comment3 = from.Comment3;
-  Comment4 = from.Comment4;
 }
+
+// ------------------------------------------------------------ the image --
 
 TRegItemImage EncodeRegItem(const TRegItem& item) {
   TRegItemImage image{};
-  uint8_t* out = image.data();
-  PutText(out, item.Path);
-  PutText(out, item.Theme);
-  PutText(out, item.Version);
-  PutText(out, item.RootKey);
-  PutText(out, item.Key);
-  PutText(out, item.Parameter);
-  *out++ = item.Kind;
-  *out++ = item.Systems;
-  PutText(out, item.Comment1);
-  PutText(out, item.Comment2);
-  PutText(out, item.Comment3);
-  PutText(out, item.Comment4);
+  for (std::size_t slot = 0; slot < TRegItem::kTextCount; ++slot) {
+    const std::string_view text = item.Text(slot);
+    image[kImageOffset[slot]] = static_cast<uint8_t>(text.size());
+    if (!text.empty()) std::memcpy(&image[kImageOffset[slot] + 1], text.data(), text.size());
+  }
+  image[kKindOffset] = item.Kind;
+  image[kKindOffset + 1] = item.Systems;
   return image;
+}
+
+void DecodeRegItem(const uint8_t* image, TRegItem& item) {
+  std::array<std::string_view, TRegItem::kTextCount> texts;
+  for (std::size_t slot = 0; slot < TRegItem::kTextCount; ++slot) {
+    const uint8_t* field = image + kImageOffset[slot];
+    texts[slot] = std::string_view(reinterpret_cast<const char*>(field + 1),
+                                   std::min<std::size_t>(field[0], TRegItem::kTextCapacity[slot]));
+  }
+  item.SetTexts(texts);
+  item.Kind = image[kKindOffset];
+  item.Systems = image[kKindOffset + 1];
 }
 
 TRegItem DecodeRegItem(const uint8_t* image) {
   TRegItem item;
-  const uint8_t* in = image;
-  GetText(in, item.Path);
-  GetText(in, item.Theme);
-  GetText(in, item.Version);
-  GetText(in, item.RootKey);
-  GetText(in, item.Key);
-  GetText(in, item.Parameter);
-  item.Kind = *in++;
-  item.Systems = *in++;
-  GetText(in, item.Comment1);
-  GetText(in, item.Comment2);
-  GetText(in, item.Comment3);
-  GetText(in, item.Comment4);
+  DecodeRegItem(image, item);
   return item;
 }
 

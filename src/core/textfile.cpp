@@ -25,6 +25,12 @@ constexpr std::size_t kLinesPerBlock = 12;
 // would end the file for every reader, so neither may stand inside a field.
 // Comment pieces lose their LF as well, so that their lines run together.
 void AppendLine(std::string& out, std::string_view text, bool dropLineFeeds = false) {
+  static constexpr char kDropped[] = {'\r', kCtrlZ, '\n'};
+  const std::string_view dropped(kDropped, dropLineFeeds ? 3 : 2);
+  if (text.find_first_of(dropped) == std::string_view::npos) {
+    out.append(text).append("\r\n");
+    return;
+  }
   for (const char c : text) {
     if (c == '\r' || c == kCtrlZ || (dropLineFeeds && c == '\n')) continue;
     out += c;
@@ -47,8 +53,8 @@ void AppendBlock(std::string& out, std::size_t counter, const TRegItem& item) {
   AppendLine(out, item.Comment4, true);
 }
 
-const std::string& ThemeOf(const TTreeNode* node) {
-  return node->Item() ? node->Item()->Theme.str() : node->Caption();
+std::string_view ThemeOf(const TTreeNode* node) {
+  return node->Item() ? node->Item()->Theme.view() : std::string_view(node->Caption());
 }
 
 // The ancestors' themes from the top down, each followed by "\"; "\" alone
@@ -58,7 +64,7 @@ std::string PathFromAncestors(const TTreeNode* node) {
   for (const TTreeNode* a = node->Parent(); a; a = a->Parent()) chain.push_back(a);
   if (chain.empty()) return "\\";
   std::string path;
-  for (auto a = chain.rbegin(); a != chain.rend(); ++a) path += ThemeOf(*a) + "\\";
+  for (auto a = chain.rbegin(); a != chain.rend(); ++a) path.append(ThemeOf(*a)) += '\\';
   return path;
 }
 
@@ -105,110 +111,136 @@ struct TIntegerLine {
   bool empty = true;  // the line held no character at all
 };
 
+// The integer text rule allows any number of leading blanks and leading
+// zeros; each run is folded to one character, which gives the rule the same
+// answer while any valid number then fits in a few characters.
+class TIntegerFolder {
+ public:
+  void Feed(char c) {
+    result_.empty = false;
+    if (state_ == Blanks) {
+      if (c == ' ') {
+        if (text_.empty()) text_ += c;
+        return;
+      }
+      state_ = Sign;
+    }
+    if (state_ == Sign) {
+      state_ = Zeros;
+      if (c == '+' || c == '-' || c == '$') {
+        text_ += c;
+        return;
+      }
+    }
+    if (state_ == Zeros) {
+      if (c == '0') {
+        if (!zeroKept_) text_ += c;
+        zeroKept_ = true;
+        return;
+      }
+      state_ = Digits;
+    }
+    if (text_.size() < kLongestFolded) text_ += c;
+    else tooLong_ = true;
+  }
+
+  TIntegerLine Result() {
+    if (!tooLong_ && !result_.empty) result_.value = ParseIntegerText(text_);
+    return result_;
+  }
+
+ private:
+  static constexpr std::size_t kLongestFolded = 32;
+  enum { Blanks, Sign, Zeros, Digits } state_ = Blanks;
+  std::string text_;
+  bool tooLong_ = false, zeroKept_ = false;
+  TIntegerLine result_;
+};
+
 // Lines as the file's readers see them: a line ends at CR, and one LF right
 // after it belongs to that line end; any other LF is an ordinary character.
 // A Ctrl-Z ends the file wherever it stands. Reading past the end gives
 // empty lines. Lines are kept only up to what the caller can use, so a file
 // without line ends costs no more memory than one line's capacity.
+//
+// The file is read in large pieces and each line found with memchr: a piece
+// is cut at its first Ctrl-Z, after which nothing more is read.
 class TLineSource {
  public:
-  explicit TLineSource(std::FILE* file) : file_(file) {}
+  explicit TLineSource(std::FILE* file) : file_(file), buffer_(new char[kPieceSize]) {}
 
-  bool AtEnd() { return Peek() == EOF; }
+  bool AtEnd() { return !Fill(); }
   std::size_t LinesRead() const { return lines_; }
   // The system's reason when a read failed; such a failure looks like the
   // end of the file to the parser, so callers check this before believing it.
   int Error() const { return error_; }
 
-  std::string ReadLine(std::size_t keep) {
-    std::string line;
-    ForEachChar([&](char c) {
-      if (line.size() < keep) line += c;
+  // The next line into line, cut to keep characters.
+  void ReadLine(std::size_t keep, std::string& line) {
+    line.clear();
+    ForEachRun([&](const char* run, std::size_t n) {
+      if (line.size() < keep) line.append(run, std::min(n, keep - line.size()));
     });
-    return line;
   }
 
-  // The integer text rule allows any number of leading blanks and leading
-  // zeros; each run is folded to one character, which gives the rule the
-  // same answer while any valid number then fits in a few characters.
   TIntegerLine ReadIntegerLine() {
-    constexpr std::size_t kLongestFolded = 32;
-    enum { Blanks, Sign, Zeros, Digits } state = Blanks;
-    std::string text;
-    bool tooLong = false, zeroKept = false;
-    TIntegerLine result;
-    ForEachChar([&](char c) {
-      result.empty = false;
-      if (state == Blanks) {
-        if (c == ' ') {
-          if (text.empty()) text += c;
-          return;
-        }
-        state = Sign;
-      }
-      if (state == Sign) {
-        state = Zeros;
-        if (c == '+' || c == '-' || c == '$') {
-          text += c;
-          return;
-        }
-      }
-      if (state == Zeros) {
-        if (c == '0') {
-          if (!zeroKept) text += c;
-          zeroKept = true;
-          return;
-        }
-        state = Digits;
-      }
-      if (text.size() < kLongestFolded) text += c;
-      else tooLong = true;
+    TIntegerFolder folder;
+    ForEachRun([&](const char* run, std::size_t n) {
+      for (std::size_t i = 0; i < n; ++i) folder.Feed(run[i]);
     });
-    if (!tooLong && !result.empty) result.value = ParseIntegerText(text);
-    return result;
+    return folder.Result();
   }
 
  private:
+  static constexpr std::size_t kPieceSize = 1 << 18;
+
+  // Hands the line's characters over in runs (a line may span pieces), then
+  // takes its line end.
   template <class Sink>
-  void ForEachChar(Sink&& sink) {
-    for (int c = Peek(); c != EOF; c = Peek()) {
-      ++pos_;
-      if (c == '\r') {
-        if (Peek() == '\n') ++pos_;
+  void ForEachRun(Sink&& sink) {
+    while (Fill()) {
+      const char* start = buffer_.get() + pos_;
+      const std::size_t available = length_ - pos_;
+      const void* cr = std::memchr(start, '\r', available);
+      const std::size_t n = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - start) : available;
+      if (n) sink(start, n);
+      pos_ += n;
+      if (cr) {
+        ++pos_;
+        if (Fill() && buffer_[pos_] == '\n') ++pos_;
         break;
       }
-      sink(static_cast<char>(c));
     }
     ++lines_;
   }
 
-  int Peek() {
-    if (ended_) return EOF;
-    if (pos_ == length_) {
-      length_ = std::fread(buffer_, 1, sizeof buffer_, file_);
-      pos_ = 0;
-      if (length_ == 0) {
-        if (std::ferror(file_)) error_ = errno ? errno : EIO;
-        ended_ = true;
-        return EOF;
-      }
-    }
-    const unsigned char c = static_cast<unsigned char>(buffer_[pos_]);
-    if (c == kCtrlZ) {
+  // True when a character is there to read at pos_.
+  bool Fill() {
+    if (pos_ < length_) return true;
+    if (ended_) return false;
+    length_ = std::fread(buffer_.get(), 1, kPieceSize, file_);
+    pos_ = 0;
+    if (length_ == 0) {
+      if (std::ferror(file_)) error_ = errno ? errno : EIO;
       ended_ = true;
-      return EOF;
+      return false;
     }
-    return c;
+    if (const void* ctrlZ = std::memchr(buffer_.get(), kCtrlZ, length_)) {
+      length_ = static_cast<std::size_t>(static_cast<const char*>(ctrlZ) - buffer_.get());
+      ended_ = true;  // nothing after it counts
+    }
+    return pos_ < length_;
   }
 
   std::FILE* file_;
-  char buffer_[1 << 16];
+  std::unique_ptr<char[]> buffer_;
   std::size_t pos_ = 0, length_ = 0, lines_ = 0;
   bool ended_ = false;
   int error_ = 0;
 };
 
-// Lines 2 to 12 of one block, each cut to the capacity of its field.
+// Lines 2 to 12 of one block, each cut to the capacity of its field. One
+// holder serves every block, so its strings stop allocating soon.
 struct TBlockRest {
   std::string path, theme, version, rootKey, key, parameter;
   std::optional<int32_t> type;
@@ -220,35 +252,23 @@ struct TBlockRest {
 bool ReadBlockRest(TLineSource& in, TBlockRest& b) {
   if (in.AtEnd()) return false;
   std::string* texts[] = {&b.path, &b.theme, &b.version, &b.rootKey, &b.key, &b.parameter};
-  const std::size_t capacities[] = {
-      decltype(TRegItem::Path)::kCapacity,    decltype(TRegItem::Theme)::kCapacity,
-      decltype(TRegItem::Version)::kCapacity, decltype(TRegItem::RootKey)::kCapacity,
-      decltype(TRegItem::Key)::kCapacity,     decltype(TRegItem::Parameter)::kCapacity};
   for (std::size_t i = 0; i < std::size(texts); ++i) {
-    *texts[i] = in.ReadLine(capacities[i]);
+    in.ReadLine(TRegItem::kTextCapacity[i], *texts[i]);
     if (in.AtEnd()) return false;
   }
   b.type = in.ReadIntegerLine().value;
   for (std::size_t i = 0; i < TRegItem::kCommentPieces; ++i) {
     if (in.AtEnd()) return false;
-    b.comments[i] = in.ReadLine(TRegItem::kCommentPieceSize);
+    in.ReadLine(TRegItem::kCommentPieceSize, b.comments[i]);
   }
   return true;
 }
 
 std::unique_ptr<TRegItem> MakeItem(const TBlockRest& b) {
   auto item = std::make_unique<TRegItem>();
-  item->Path = b.path;
-  item->Theme = b.theme;
-  item->Version = b.version;
-  item->RootKey = b.rootKey;
-  item->Key = b.key;
-  item->Parameter = b.parameter;
+  item->SetTexts({b.path, b.theme, b.version, b.rootKey, b.key, b.parameter, b.comments[0], b.comments[1],
+                  b.comments[2], b.comments[3]});
   item->SetTypeWord(static_cast<uint16_t>(static_cast<uint32_t>(*b.type) & 0xFFFF));
-  item->Comment1 = b.comments[0];
-  item->Comment2 = b.comments[1];
-  item->Comment3 = b.comments[2];
-  item->Comment4 = b.comments[3];
   return item;
 }
 
@@ -266,13 +286,13 @@ std::optional<std::string> ReadBlocks(TDataTree& tree, TLineSource& in) {
   if (!header.type) return LineRef(8) + "the header's type line is not an integer";
   tree.SetDataVersion(header.version);
 
+  TBlockRest block;
   for (;;) {
     const std::size_t start = in.LinesRead() + 1;
     const TIntegerLine counter = in.ReadIntegerLine();
     // The end of the file, or one blank line before it, closes the file.
     if (counter.empty && in.AtEnd()) return std::nullopt;
     if (!counter.value) return LineRef(start) + "the counter line is not an integer";
-    TBlockRest block;
     if (!ReadBlockRest(in, block)) return "the file ends inside the block that starts at line " + std::to_string(start);
     // A record whose type line is no integer is left out; the rest still loads.
     if (block.type) PlaceReadRecord(tree, MakeItem(block));

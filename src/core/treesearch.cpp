@@ -25,10 +25,10 @@ std::string SearchField(const TTreeNode& node, TSearchMode mode, bool matchCase)
       break;
     case TSearchMode::Key:
       // Only the first 50 of the key's 150 characters take part.
-      if (item) field = item->Key.str();
+      if (item) field = item->Key.view();
       break;
     case TSearchMode::Parameter:
-      if (item) field = item->Parameter.str();
+      if (item) field = item->Parameter.view();
       break;
   }
   return CaseFolded(Cut(field), matchCase);

@@ -142,6 +142,29 @@ std::string AnsiToUtf8(std::string_view ansi) {
   return out;
 }
 
+TAnsiToUtf8::TAnsiToUtf8() : singleByte_(ucnv_getMaxCharSize(Converter()) == 1) {
+  if (!singleByte_) return;
+  for (int b = 0; b < 256; ++b) {
+    const char byte = static_cast<char>(b);
+    bytes_[static_cast<std::size_t>(b)] = AnsiToUtf8(std::string_view(&byte, 1));
+  }
+  asciiItself_ = true;
+  for (int b = 1; b < 0x80; ++b)
+    if (bytes_[static_cast<std::size_t>(b)] != std::string(1, static_cast<char>(b))) asciiItself_ = false;
+}
+
+void TAnsiToUtf8::Append(std::string_view ansi, std::string& out) const {
+  if (!singleByte_) {
+    out += AnsiToUtf8(ansi);
+    return;
+  }
+  for (const char c : ansi) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (asciiItself_ && b < 0x80 && b != 0) out += c;
+    else out += bytes_[b];
+  }
+}
+
 std::string Utf8ToAnsi(std::string_view utf8) {
   if (utf8.empty()) return {};
   std::u16string wide(utf8.size() + 1, u'\0');
@@ -170,6 +193,40 @@ std::optional<std::string> Utf8ToAnsiExact(std::string_view utf8) {
   std::string ansi = Utf8ToAnsi(utf8);
   if (AnsiToUtf8(ansi) != utf8) return std::nullopt;
   return ansi;
+}
+
+bool Utf16ToAnsiExact(std::u16string_view text, std::string* ansi) {
+  // The way back shows whatever was substituted on the way there.
+  std::string out = Utf16ToAnsi(text);
+  if (AnsiToUtf16(out) != text) return false;
+  *ansi = std::move(out);
+  return true;
+}
+
+bool Utf8ToUtf16(std::string_view utf8, std::u16string* text) {
+  text->clear();
+  if (utf8.empty()) return true;
+  std::u16string wide(utf8.size() + 1, u'\0');
+  UErrorCode err = U_ZERO_ERROR;
+  int32_t n = 0;
+  u_strFromUTF8(reinterpret_cast<UChar*>(wide.data()), static_cast<int32_t>(wide.size()), &n, utf8.data(),
+                static_cast<int32_t>(utf8.size()), &err);
+  if (U_FAILURE(err)) return false;
+  wide.resize(static_cast<size_t>(n));
+  *text = std::move(wide);
+  return true;
+}
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+  if (text.empty()) return {};
+  std::string out(text.size() * 3 + 1, '\0');
+  UErrorCode err = U_ZERO_ERROR;
+  int32_t n = 0;
+  u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &n, reinterpret_cast<const UChar*>(text.data()),
+                     static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &err);
+  if (U_FAILURE(err)) return {};
+  out.resize(static_cast<size_t>(n));
+  return out;
 }
 
 namespace {
@@ -229,30 +286,6 @@ char16_t UnicodeLowerCase(char16_t c) {
   if (c >= 0xD800 && c <= 0xDFFF) return c;
   const UChar32 low = u_tolower(c);
   return low <= 0xFFFF ? static_cast<char16_t>(low) : c;
-}
-
-bool Utf8ToUtf16(std::string_view utf8, std::u16string* out) {
-  out->assign(utf8.size() + 1, u'\0');
-  int32_t n = 0;
-  UErrorCode err = U_ZERO_ERROR;
-  u_strFromUTF8(reinterpret_cast<UChar*>(out->data()), static_cast<int32_t>(out->size()), &n, utf8.data(),
-                static_cast<int32_t>(utf8.size()), &err);
-  if (U_FAILURE(err)) {
-    out->clear();
-    return false;
-  }
-  out->resize(static_cast<std::size_t>(n));
-  return true;
-}
-
-std::string Utf16ToUtf8(std::u16string_view text) {
-  std::string out(text.size() * 3 + 1, '\0');
-  int32_t n = 0;
-  UErrorCode err = U_ZERO_ERROR;
-  u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &n, reinterpret_cast<const UChar*>(text.data()),
-                     static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &err);
-  out.resize(U_SUCCESS(err) ? static_cast<std::size_t>(n) : 0);
-  return out;
 }
 
 }  // namespace hv

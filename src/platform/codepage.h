@@ -9,6 +9,7 @@
 // map to the control character of the same number (as Windows does for
 // 1252), so single-byte texts survive a round trip unchanged. Characters the
 // code page cannot hold become "?".
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,30 @@ bool IsValidUtf8(std::string_view utf8);
 // UTF-8 or holds a character the code page cannot hold.
 std::optional<std::string> Utf8ToAnsiExact(std::string_view utf8);
 
+// AnsiToUtf8 for many texts in a row (a whole catalogue), with the code page
+// taken once, when it is made. A single-byte code page converts through a
+// table of its 256 characters, each converted once as AnsiToUtf8 does it.
+class TAnsiToUtf8 {
+ public:
+  TAnsiToUtf8();
+  bool SingleByte() const { return singleByte_; }
+  // The UTF-8 of one byte; only for a single-byte code page.
+  const std::string& Byte(unsigned char b) const { return bytes_[b]; }
+  void Append(std::string_view ansi, std::string& out) const;
+
+ private:
+  bool singleByte_ = false;
+  bool asciiItself_ = false;  // bytes 1..127 are their ASCII characters
+  std::array<std::string, 256> bytes_;
+};
+
+// Conversions that never substitute: false when the code page cannot hold
+// a character of the text (or the UTF-8 is invalid).
+bool Utf16ToAnsiExact(std::u16string_view text, std::string* ansi);
+bool Utf8ToUtf16(std::string_view utf8, std::u16string* text);
+// Unpaired surrogates become U+FFFD: this is for showing text only.
+std::string Utf16ToUtf8(std::u16string_view text);
+
 // The locale-aware upper case of an ANSI text, as the Windows CharUpperA
 // gives it: each character is upper-cased on its own when the result is one
 // character of the code page; otherwise it stays as it is.
@@ -40,10 +65,5 @@ bool AnsiCodePageIsMultiByte();
 // The simple lower case of one UTF-16 unit (itself when it has none or when
 // that lies outside the basic plane); registry names compare by it.
 char16_t UnicodeLowerCase(char16_t c);
-
-// UTF-8 and UTF-16 without a code page in between. Utf8ToUtf16 is false for
-// malformed UTF-8; Utf16ToUtf8 writes U+FFFD for a lone surrogate.
-bool Utf8ToUtf16(std::string_view utf8, std::u16string* out);
-std::string Utf16ToUtf8(std::u16string_view text);
 
 }  // namespace hv

@@ -54,10 +54,27 @@ class THiveStore : public RegistryBackend {
   // The lock file of a running Wine that holds this folder as its prefix,
   // or empty.
   virtual std::string RunningWineLock() const = 0;
+
+  // Whether a change at root\subKey (the key need not exist) would be made
+  // now: kERROR_LOCK_VIOLATION while Wine runs on the folder,
+  // kERROR_ACCESS_DENIED for a read-only key or hive, with LastError saying
+  // why. Lets a caller refuse before it records anything.
+  virtual long CheckChange(RegHandle root, std::u16string_view subKey) = 0;
+
+  // A transaction makes many changes one: the store's lock is taken once
+  // (after checking that Wine is not running), every change is made in
+  // memory only, and CommitTransaction writes each changed hive once, all
+  // new files complete before the first one replaces its hive. On any
+  // failure (of Commit too), and on AbortTransaction, every hive stays as
+  // it was on disk and the changes are forgotten.
+  virtual long BeginTransaction() = 0;
+  virtual long CommitTransaction() = 0;
+  virtual void AbortTransaction() = 0;
 };
 
-// HIVETRIMMER_REGISTRY, else $XDG_DATA_HOME/hivetrimmer/registry
-// (~/.local/share/hivetrimmer/registry).
+// The store the programs work on unless told otherwise: HIVETRIMMER_REGISTRY,
+// else WINEPREFIX when it is a Wine prefix, else the store chosen last in the
+// window, else $XDG_DATA_HOME/hivetrimmer/registry (platform/storechoice.h).
 std::string DefaultRegistryFolder();
 
 // Opens the store in folder, creating the folder and empty hives on first

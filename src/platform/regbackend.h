@@ -1,6 +1,9 @@
 #pragma once
 // The registry as TNTRegistry sees it: the advapi32 "A" calls it needs,
 // with their Win32 result codes. Names and string data are ANSI bytes.
+// The "W" calls beside them carry names in UTF-16 and data exactly as
+// stored, for the work that must not lose a character: .reg import and
+// export, undo records and hvtool reg.
 // Implementations: the hive store (a folder of Wine-format files) on every
 // platform, advapi32 itself in a Windows build.
 #include <cstdint>
@@ -89,6 +92,21 @@ class RegistryBackend {
                           uint32_t* size) = 0;
   virtual long SetValue(RegHandle key, std::string_view name, uint32_t type, std::string_view data) = 0;
   virtual long FlushKey(RegHandle key) = 0;
+
+  // RegOpenKeyExW, RegCreateKeyExW, RegDeleteKeyW, RegDeleteValueW,
+  // RegEnumKeyExW, RegEnumValueW, RegQueryValueExW, RegSetValueExW: names
+  // end at a NUL as in the "A" calls; data is as stored (string types in
+  // UTF-16LE with their NULs), with no conversion either way.
+  virtual long OpenKeyW(RegHandle parent, std::u16string_view subKey, uint32_t access, RegHandle* result) = 0;
+  virtual long CreateKeyW(RegHandle parent, std::u16string_view subKey, uint32_t access, RegHandle* result,
+                          bool* created) = 0;
+  virtual long DeleteKeyW(RegHandle parent, std::u16string_view subKey) = 0;
+  virtual long DeleteValueW(RegHandle key, std::u16string_view name) = 0;
+  virtual long EnumKeyW(RegHandle key, uint32_t index, std::u16string* name) = 0;
+  virtual long EnumValueW(RegHandle key, uint32_t index, std::u16string* name) = 0;
+  virtual long QueryValueW(RegHandle key, std::u16string_view name, uint32_t* type, std::string* data,
+                           uint32_t* size) = 0;
+  virtual long SetValueW(RegHandle key, std::u16string_view name, uint32_t type, std::string_view data) = 0;
 };
 
 }  // namespace hv

@@ -184,6 +184,13 @@ bool TSafeFileWriter::Write(const void* data, std::size_t size) {
   return true;
 }
 
+bool TSafeFileWriter::Prepare() {
+  if (mode_ == TMode::Closed) return false;
+  if (mode_ != TMode::Replace) return true;
+  if (!Flush() || ::fsync(fd_) != 0) return Fail(target_);
+  return true;
+}
+
 bool TSafeFileWriter::Commit(int* keptFd) {
   if (keptFd) *keptFd = -1;
   bool ok = false;

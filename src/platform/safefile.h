@@ -30,6 +30,11 @@ class TSafeFileWriter {
   bool Open(const std::string& target);
   bool Write(const void* data, std::size_t size);
   bool Write(std::string_view data) { return Write(data.data(), data.size()); }
+  // Writes out and syncs a replacement without putting it in place yet, so
+  // that several files can all be complete before the first one is
+  // replaced; Commit then only renames. (Streams and in-place writes have
+  // nothing to prepare.)
+  bool Prepare();
   // Writes out, syncs and puts the new content in place. With keptFd, a
   // read-only descriptor of the file now at the target is handed over
   // (-1 when there is none, as for a device).

@@ -549,11 +549,10 @@ CodePageWeights& CurrentWeights() {
 }
 
 // Builds the key of `ansi` at the start of `key` and returns its length.
-std::size_t BuildKey(std::string_view ansi, std::string& key) {
+std::size_t BuildKey(std::string_view ansi, std::string& key, CodePageWeights& weights) {
   thread_local std::string passes;
   // lstrcmpA compares C strings: nothing after a zero byte counts.
   ansi = ansi.substr(0, ansi.find('\0'));
-  CodePageWeights& weights = CurrentWeights();
   if (weights.singleByte) {
     KeyWriter writer(key, passes, ansi.size());
     for (const char byte : ansi) writer.Add(weights.bytes[static_cast<unsigned char>(byte)]);
@@ -573,14 +572,28 @@ std::size_t BuildKey(std::string_view ansi, std::string& key) {
 
 std::string WordSortKey(std::string_view ansi) {
   thread_local std::string buffer;
-  const std::size_t length = BuildKey(ansi, buffer);
+  const std::size_t length = BuildKey(ansi, buffer, CurrentWeights());
   return std::string(buffer.data(), length);
+}
+
+void WordSortKeys(const std::vector<std::string_view>& texts, std::string& bytes, std::vector<std::size_t>& ends) {
+  thread_local std::string buffer;
+  CodePageWeights& weights = CurrentWeights();
+  bytes.clear();
+  ends.clear();
+  ends.reserve(texts.size());
+  for (const std::string_view text : texts) {
+    const std::size_t length = BuildKey(text, buffer, weights);
+    bytes.append(buffer.data(), length);
+    ends.push_back(bytes.size());
+  }
 }
 
 int WordSortCompare(std::string_view a, std::string_view b) {
   thread_local std::string bufferA, bufferB;
-  const std::size_t lengthA = BuildKey(a, bufferA);
-  const std::size_t lengthB = BuildKey(b, bufferB);
+  CodePageWeights& weights = CurrentWeights();
+  const std::size_t lengthA = BuildKey(a, bufferA, weights);
+  const std::size_t lengthB = BuildKey(b, bufferB, weights);
   const int order = std::string_view(bufferA.data(), lengthA).compare(std::string_view(bufferB.data(), lengthB));
   return (order > 0) - (order < 0);
 }

@@ -8,8 +8,10 @@
 // and the apostrophe, which the earlier passes pass over. Ligatures such as
 // æ and ß count as two letters; control codes weigh only in the last pass;
 // a zero byte ends the text, as it does for lstrcmpA.
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hv {
 
@@ -21,5 +23,9 @@ int WordSortCompare(std::string_view a, std::string_view b);
 // order; sorting many texts is faster on keys computed once. Keys are only
 // comparable while the code page stays the same.
 std::string WordSortKey(std::string_view ansi);
+
+// The keys of many texts in one buffer, the code page looked up once: key i
+// is bytes[ends[i-1] .. ends[i]) (from 0 for the first). Both are replaced.
+void WordSortKeys(const std::vector<std::string_view>& texts, std::string& bytes, std::vector<std::size_t>& ends);
 
 }  // namespace hv

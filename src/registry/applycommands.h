@@ -2,7 +2,7 @@
 // The three commands that change the live registry at the location the
 // entry view shows: write the value field into the parameter (creating a
 // missing key on request), delete the parameter, delete the key with its
-// subtree. The first two put an undo record in front of the day's backup
+// subtree. Each puts an undo record in front of the day's backup
 // file before they change anything. The main window hands in the texts of
 // its fields as they stand and is called back to show the new state.
 #include <functional>
@@ -60,8 +60,10 @@ class TApplyCommands {
   void Modify(const TEntryLocation& at, std::string_view fieldText, uint8_t kind, bool hex);
   // "Delete key parameter".
   void DeleteParameter(const TEntryLocation& at);
-  // "Delete subkey": no undo record. A key text that names the root key
-  // itself (empty, or nothing but "\") is refused without a question.
+  // "Delete subkey": puts a record of the whole subtree in front of the
+  // backup file first, and refuses (with a message) a subtree that cannot be
+  // recorded exactly. A key text that names the root key itself (empty, or
+  // nothing but "\") is refused without a question.
   void DeleteSubkey(const TEntryLocation& at);
 
  private:
@@ -69,6 +71,11 @@ class TApplyCommands {
   void Error(const std::string& text);
   // Points the shared object at the root named by the text, with no key open.
   RegHandle UseRoot(const std::string& rootText);
+  // Empty when a change at the key could be made now; else the registry's
+  // reason (a running Wine, a read-only key).
+  std::string ChangeRefused(RegHandle root, const std::string& key);
+  // The first key of the key text's path that does not exist, in normal form.
+  std::string TopmostMissingKey(const std::string& key);
 
   TNTRegistry& registry_;
   TDialogs& dialogs_;

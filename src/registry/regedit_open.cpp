@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/storechoice.h"
 #include "registry/registry_access.h"
 
 #ifndef _WIN32
@@ -23,11 +24,6 @@ extern char** environ;
 
 namespace hv {
 namespace {
-
-bool IsDirectory(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 bool IsRegularFile(const std::string& path) {
   struct stat st {};
@@ -93,9 +89,7 @@ bool SpawnDetached(const std::vector<std::string>& args, const std::vector<std::
 
 }  // namespace
 
-bool IsWinePrefix(const std::string& folder) {
-  return !folder.empty() && IsRegularFile(folder + "/system.reg") && IsDirectory(folder + "/drive_c");
-}
+bool IsWinePrefix(const std::string& folder) { return IsWinePrefixFolder(folder); }
 
 std::string FindProgramOnPath(std::string_view program) {
   const char* path = std::getenv("PATH");

@@ -1,11 +1,11 @@
 #include "registry/regfile_reader.h"
 
-#include <cerrno>
-#include <cstring>
 #include <optional>
 
 #include "platform/codepage.h"
+#include "platform/hive/hivetext.h"
 #include "platform/plainfile.h"
+#include "registry/keypath.h"
 #include "registry/rootkeys.h"
 
 namespace hv {
@@ -22,6 +22,20 @@ int HexDigit(char16_t c) {
   if (c >= u'A' && c <= u'F') return c - u'A' + 10;
   return -1;
 }
+
+bool IsStringType(uint32_t type) { return type == kREG_SZ || type == kREG_EXPAND_SZ || type == kREG_MULTI_SZ; }
+
+std::u16string_view SkipLeadingBlanks(std::u16string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  return s;
+}
+
+bool IsHeader(std::u16string_view line) {
+  line = SkipLeadingBlanks(line);
+  return line == kHeader4 || line == kHeader5;
+}
+
+std::string Utf8(std::u16string_view text) { return Utf16ToUtf8(text); }
 
 // Thrown inside the parser only; becomes a TRegFileError.
 struct ParseFault {
@@ -44,6 +58,7 @@ class Parser {
  private:
   int LineNumber() const { return static_cast<int>(index_) + 1; }
   [[noreturn]] void Fail(const std::string& message) const { throw ParseFault{LineNumber(), message}; }
+  void Warn(const std::string& message) { file_.warnings.push_back({LineNumber(), message}); }
 
   void SkipBlanks() {
     while (pos_ < line_->size() && IsBlank((*line_)[pos_])) ++pos_;
@@ -66,10 +81,12 @@ class Parser {
     pos_ = 0;
     if (line_->find(u'\0') != std::u16string::npos) Fail("the line holds a NUL character");
     SkipBlanks();
-    if (AtEnd() || Peek() == u';') return;
+    if (AtEnd() || Peek() == u';' || Peek() == u'#') return;
     if (Peek() == u'[') return ParseKey();
     if (Peek() == u'@' || Peek() == u'"') return ParseValue();
-    Fail("expected a [key] line, a value line (\"name\"=... or @=...) or a ; comment");
+    // Another file's header (files joined into one) means nothing more.
+    if (IsHeader(*line_)) return;
+    Warn("line skipped: not a [key] line, a value line or a comment (Wine's regedit skips it too)");
   }
 
   void ParseKey() {
@@ -77,26 +94,28 @@ class Parser {
     if (close == std::u16string::npos || close < pos_) Fail("the key name has no closing ']'");
     std::u16string_view inner = std::u16string_view(*line_).substr(pos_ + 1, close - pos_ - 1);
     pos_ = close + 1;
-    ExpectLineEnd("']'");
+    SkipBlanks();
+    if (!AtEnd() && Peek() != u';') Warn("text after the key name's ']' skipped");
     const bool deletion = !inner.empty() && inner.front() == u'-';
     if (deletion) inner.remove_prefix(1);
 
     const std::size_t slash = inner.find(u'\\');
     const std::u16string_view rootName = inner.substr(0, slash);
-    const RegHandle root = RootKeyFromAnyName(Utf16ToAnsi(rootName), false);
-    if (root == kInvalidRootKey) Fail("unknown root key \"" + Utf16ToAnsi(rootName) + "\"");
-    std::u16string_view path = slash == std::u16string_view::npos ? std::u16string_view() : inner.substr(slash + 1);
-    if (slash != std::u16string_view::npos && !path.empty() && path.back() == u'\\') path.remove_suffix(1);
-    if (slash != std::u16string_view::npos && path.empty()) Fail("the key name ends with '\\'");
-    if (!path.empty() && (path.front() == u'\\' || path.back() == u'\\' || path.find(u"\\\\") != path.npos))
-      Fail("the key path has an empty name between two '\\'");
-    if (deletion && path.empty()) Fail("a root key cannot be deleted");
+    std::string ansiRoot;
+    const RegHandle root =
+        Utf16ToAnsiExact(rootName, &ansiRoot) ? RootKeyFromAnyName(ansiRoot, false) : kInvalidRootKey;
+    if (root == kInvalidRootKey) Fail("unknown root key \"" + Utf8(rootName) + "\"");
+    const std::u16string_view path =
+        slash == std::u16string_view::npos ? std::u16string_view() : inner.substr(slash + 1);
+    // Wine's registry cannot open a path that starts with "\" below a root.
+    if (!path.empty() && path.front() == u'\\') Fail("the key path starts with '\\' after the root key");
 
     TRegFileOp op;
     op.kind = deletion ? TRegFileOp::Kind::DeleteKey : TRegFileOp::Kind::CreateKey;
     op.line = LineNumber();
     op.root = root;
-    op.path = Utf16ToAnsi(path);
+    op.path = NormalKeyPath(path);
+    if (deletion && op.path.empty()) Fail("a root key cannot be deleted");
     if (deletion) {
       haveKey_ = false;
     } else {
@@ -123,9 +142,11 @@ class Parser {
           case u'"': c = u'"'; break;
           case u'n': c = u'\n'; break;
           case u'r': c = u'\r'; break;
+          case u'0': Fail(std::string("the escape \\0 in the ") + what + " cannot be imported");
           default:
-            Fail(std::string("unknown escape sequence \\") + Utf16ToAnsi(std::u16string(1, e)) + " in the " + what +
-                 " (known: \\\\ \\\" \\n \\r)");
+            Warn("unknown escape sequence \\" + Utf8(std::u16string(1, e)) + " in the " + what +
+                 " read as \"" + Utf8(std::u16string(1, e)) + "\", as Wine's regedit reads it");
+            c = e;
         }
       }
       text.push_back(c);
@@ -150,7 +171,7 @@ class Parser {
     op.line = startLine;
     op.root = keyRoot_;
     op.path = keyPath_;
-    op.name = Utf16ToAnsi(name);
+    op.name = std::move(name);
     op.kind = TRegFileOp::Kind::SetValue;
     if (Peek() == u'-') {
       ++pos_;
@@ -158,8 +179,9 @@ class Parser {
       op.kind = TRegFileOp::Kind::DeleteValue;
     } else if (Peek() == u'"') {
       op.type = kREG_SZ;
-      op.data = Utf16ToAnsi(ParseQuoted("string"));
-      op.data.push_back('\0');
+      std::u16string text = ParseQuoted("string");
+      text.push_back(u'\0');
+      op.data = hive::Utf16ToBytes(text);
       ExpectLineEnd("the string");
     } else if (Take(u"dword:")) {
       SkipBlanks();
@@ -186,56 +208,76 @@ class Parser {
       if (digits == 0 || !Take(u"):")) Fail("expected hex(N): with N the type as a hex number");
       op.type = type;
       op.data = ParseHexBytes();
-      if (file_.format == TRegFileFormat::Version5 &&
-          (type == kREG_SZ || type == kREG_EXPAND_SZ || type == kREG_MULTI_SZ)) {
-        if (op.data.size() % 2) Fail("UTF-16 string data must have an even number of bytes");
-        std::u16string text;
-        for (std::size_t i = 0; i < op.data.size(); i += 2)
-          text.push_back(static_cast<char16_t>(static_cast<unsigned char>(op.data[i]) |
-                                               static_cast<unsigned char>(op.data[i + 1]) << 8));
-        op.data = Utf16ToAnsi(text);
-      }
+      if (IsStringType(type)) op.data = StringTypeData(std::move(op.data));
     } else {
       Fail("unknown value data: expected \"text\", dword:, hex:, hex(N): or -");
     }
     file_.ops.push_back(std::move(op));
   }
 
+  // hex(1), hex(2) and hex(7) data as Wine's regedit stores it: given a
+  // closing NUL when it lacks one, and in a REGEDIT4 file converted from
+  // the ANSI code page.
+  std::string StringTypeData(std::string bytes) const {
+    if (bytes.empty()) return bytes;
+    if (file_.format == TRegFileFormat::Version5) {
+      if (bytes.size() % 2) Fail("UTF-16 string data must have an even number of bytes");
+      if (bytes[bytes.size() - 1] != '\0' || bytes[bytes.size() - 2] != '\0') bytes.append(2, '\0');
+      return bytes;
+    }
+    if (bytes.back() != '\0') bytes.push_back('\0');
+    return hive::Utf16ToBytes(AnsiToUtf16(bytes));
+  }
+
+  // One byte of a hex list: 1 or more hex digits (a "0x" before them
+  // allowed) of a value up to ff.
+  char HexByte() {
+    if (Peek() == u'0' && pos_ + 1 < line_->size() && ((*line_)[pos_ + 1] == u'x' || (*line_)[pos_ + 1] == u'X') &&
+        pos_ + 2 < line_->size() && HexDigit((*line_)[pos_ + 2]) >= 0)
+      pos_ += 2;
+    if (HexDigit(Peek()) < 0) Fail("expected a hex byte (such as 0a) in the hex data");
+    unsigned value = 0;
+    for (int d; (d = HexDigit(Peek())) >= 0; ++pos_) {
+      value = value * 16 + static_cast<unsigned>(d);
+      if (value > 0xFF) Fail("a hex byte is larger than ff");
+    }
+    return static_cast<char>(value);
+  }
+
   // Byte list after "hex:" or "hex(N):", following continuation lines.
   std::string ParseHexBytes() {
     std::string bytes;
     SkipBlanks();
+    if (AtEnd() || Peek() == u';') return bytes;
     while (true) {
-      if (AtEnd() || Peek() == u';') return bytes;
+      bytes.push_back(HexByte());
+      if (Peek() != u',') {
+        ExpectLineEnd("the hex data (bytes are separated by ',' with no blank before it)");
+        return bytes;
+      }
+      ++pos_;
+      SkipBlanks();
       if (Peek() == u'\\') {
         ++pos_;
         ExpectLineEnd("'\\'");
-        if (index_ + 1 >= lines_.size()) Fail("the file ends after a line continued with '\\'");
-        line_ = &lines_[++index_];
-        pos_ = 0;
-        if (line_->find(u'\0') != std::u16string::npos) Fail("the line holds a NUL character");
-        SkipBlanks();
-        if (AtEnd() || Peek() == u';') Fail("expected hex bytes to continue the line before");
-        continue;
+        NextContinuationLine();
+      } else if (AtEnd() || Peek() == u';') {
+        return bytes;  // a trailing comma
       }
-      const int high = HexDigit(Peek());
-      if (high < 0) Fail("expected a hex byte (such as 0a) in the hex data");
-      ++pos_;
-      int value = high;
-      if (const int low = HexDigit(Peek()); low >= 0) {
-        value = value * 16 + low;
-        ++pos_;
-      }
-      if (HexDigit(Peek()) >= 0) Fail("a hex byte has at most 2 digits");
-      bytes.push_back(static_cast<char>(value));
-      if (Peek() == u',') {
-        ++pos_;
-        SkipBlanks();
-        continue;
-      }
+    }
+  }
+
+  // The next line with hex bytes; blank lines and comments between are skipped.
+  void NextContinuationLine() {
+    while (true) {
+      if (index_ + 1 >= lines_.size()) Fail("the file ends after a line continued with '\\'");
+      line_ = &lines_[++index_];
+      pos_ = 0;
+      if (line_->find(u'\0') != std::u16string::npos) Fail("the line holds a NUL character");
       SkipBlanks();
-      if (!AtEnd() && Peek() != u';') Fail("expected ',' between hex bytes");
-      return bytes;
+      if (AtEnd() || Peek() == u';') continue;
+      if (HexDigit(Peek()) < 0) Fail("expected hex bytes to continue the line before");
+      return;
     }
   }
 
@@ -246,7 +288,7 @@ class Parser {
   std::size_t pos_ = 0;
   bool haveKey_ = false;
   RegHandle keyRoot_ = 0;
-  std::string keyPath_;
+  std::u16string keyPath_;
 };
 
 // Lines end with CR LF, LF or CR.
@@ -275,24 +317,22 @@ bool ParseRegFile(std::string_view bytes, const std::string& fileName, TRegFile*
     return false;
   };
   std::u16string text;
-  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-      static_cast<unsigned char>(bytes[1]) == 0xFE) {
+  const bool utf16 =
+      bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE;
+  if (utf16) {
     if (bytes.size() % 2) return fail(0, "the UTF-16 text ends in the middle of a character");
-    text.reserve(bytes.size() / 2 - 1);
-    for (std::size_t i = 2; i < bytes.size(); i += 2)
-      text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                           static_cast<unsigned char>(bytes[i + 1]) << 8));
+    text = hive::BytesToUtf16(bytes.substr(2));
   } else {
     text = AnsiToUtf16(bytes);
   }
 
   std::vector<std::u16string> lines = SplitLines(text);
-  std::u16string_view header = lines.empty() ? std::u16string_view() : std::u16string_view(lines[0]);
-  while (!header.empty() && IsBlank(header.back())) header.remove_suffix(1);
-  TRegFileFormat format;
-  if (header == kHeader4) format = TRegFileFormat::Regedit4;
-  else if (header == kHeader5) format = TRegFileFormat::Version5;
-  else
+  const std::u16string_view header =
+      lines.empty() ? std::u16string_view() : SkipLeadingBlanks(std::u16string_view(lines[0]));
+  // Either header goes with either encoding; the encoding alone says how
+  // the text and hex(1), hex(2) and hex(7) data are read, as in Wine.
+  const TRegFileFormat format = utf16 ? TRegFileFormat::Version5 : TRegFileFormat::Regedit4;
+  if (header != kHeader4 && header != kHeader5)
     return fail(1, "not a registry file: the first line must be \"REGEDIT4\" or "
                    "\"Windows Registry Editor Version 5.00\"");
 

@@ -1,64 +1,33 @@
-#include "core/textrules.h"
 #include "registry/regfile_writer.h"
 
 #include <cstdio>
 
-#include "platform/safefile.h"
-#include "registry/regerror.h"
-#include "registry/rootkeys.h"
+#include "core/textrules.h"
+#include "platform/codepage.h"
+#include "platform/hive/hivetext.h"
+#include "registry/keypath.h"
 
 namespace hv {
 namespace {
 
-std::string HexTypeData(uint32_t win32Type, std::string_view data) {
+bool IsStringType(uint32_t type) { return type == kREG_SZ || type == kREG_EXPAND_SZ || type == kREG_MULTI_SZ; }
+
+std::u16string Ascii(std::string_view text) { return std::u16string(text.begin(), text.end()); }
+
+std::u16string HexTypeData(uint32_t win32Type, std::string_view data) {
   char prefix[24];
   std::snprintf(prefix, sizeof prefix, "hex(%x):", static_cast<unsigned>(win32Type));
-  return prefix + RegHexBytes(data);
+  return Ascii(prefix) + Ascii(RegHexBytes(data));
 }
 
-// Closes a handle however the export ends.
-struct HandleCloser {
-  RegistryBackend& registry;
-  RegHandle handle;
-  ~HandleCloser() { registry.CloseKey(handle); }
-};
+std::string CodePageProblem() {
+  return "it holds characters that the ANSI code page (" + AnsiCodePageName() +
+         ") cannot hold, and REGEDIT4 files carry text only in that code page";
+}
 
-bool ExportKey(RegistryBackend& registry, RegHandle key, const std::string& rootName, const std::string& path,
-               std::string* text, std::string* error) {
-  RegKeyInfo info;
-  long rc = registry.QueryInfoKey(key, &info);
-  if (rc != kERROR_SUCCESS) {
-    *error = RegKeyLine(rootName, path) + ": " + RegFailureText(registry, rc);
-    return false;
-  }
-  text->append(RegKeyLine(rootName, path)).append(kRegLineEnd);
-  for (uint32_t i = 0; i < info.values; ++i) {
-    std::string name, data;
-    uint32_t type = kREG_NONE;
-    rc = registry.EnumValue(key, i, &name);
-    if (rc == kERROR_NO_MORE_ITEMS) break;  // removed meanwhile by another program
-    if (rc == kERROR_SUCCESS) rc = registry.QueryValue(key, name, &type, &data, nullptr);
-    if (rc != kERROR_SUCCESS) {
-      *error = RegKeyLine(rootName, path) + " value " + RegValueNamePart(name) + " " + RegFailureText(registry, rc);
-      return false;
-    }
-    text->append(RegValueLine(name, type, data)).append(kRegLineEnd);
-  }
-  text->append(kRegLineEnd);
-  for (uint32_t i = 0; i < info.subKeys; ++i) {
-    std::string name;
-    rc = registry.EnumKey(key, i, &name);
-    if (rc == kERROR_NO_MORE_ITEMS) break;
-    RegHandle sub = 0;
-    if (rc == kERROR_SUCCESS) rc = registry.OpenKey(key, name, kKEY_READ, &sub);
-    if (rc != kERROR_SUCCESS) {
-      *error = RegKeyLine(rootName, path + "\\" + name) + ": " + RegFailureText(registry, rc);
-      return false;
-    }
-    HandleCloser closer{registry, sub};
-    if (!ExportKey(registry, sub, rootName, path + "\\" + name, text, error)) return false;
-  }
-  return true;
+bool FitsCodePage(std::u16string_view text) {
+  std::string ansi;
+  return Utf16ToAnsiExact(text, &ansi);
 }
 
 }  // namespace
@@ -76,11 +45,22 @@ std::string RegEscape(std::string_view text) {
   return out;
 }
 
-std::string NormaliseRegKeyPath(std::string_view path) {
-  std::string out(path);
-  if (!out.empty() && out.front() != '\\') out.insert(out.begin(), '\\');
-  while (out.size() > 1 && out.back() == '\\') out.pop_back();
+std::u16string RegEscape(std::u16string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (const char16_t c : text) {
+    if (c == u'\\') out += u"\\\\";
+    else if (c == u'"') out += u"\\\"";
+    else if (c == u'\n') out += u"\\n";
+    else if (c == u'\r') out += u"\\r";
+    else out.push_back(c);
+  }
   return out;
+}
+
+std::string NormaliseRegKeyPath(std::string_view path) {
+  const std::string normal = NormalKeyPath(path);
+  return normal.empty() ? normal : "\\" + normal;
 }
 
 std::string RegKeyLine(std::string_view rootName, std::string_view path, bool deletion) {
@@ -89,6 +69,14 @@ std::string RegKeyLine(std::string_view rootName, std::string_view path, bool de
   line.append(rootName);
   line += NormaliseRegKeyPath(path);
   line += "]";
+  return line;
+}
+
+std::u16string RegKeyLine(std::u16string_view rootName, std::u16string_view path, bool deletion) {
+  std::u16string line = u"[";
+  if (deletion) line += u"-";
+  line += JoinKeyName(rootName, NormalKeyPath(path));
+  line += u"]";
   return line;
 }
 
@@ -107,70 +95,75 @@ std::string RegDwordData(uint32_t value) {
 
 std::string RegHexBytes(std::string_view bytes) { return HexByteText(bytes, ','); }
 
-std::string RegValueLine(std::string_view name, uint32_t win32Type, std::string_view data) {
-  std::string line = RegValueNamePart(name);
-  switch (win32Type) {
-    case kREG_SZ: {
-      // A quoted string holds one line of text and implies its closing NUL;
-      // anything else would not come back the same.
-      const std::string_view text = data.empty() ? data : data.substr(0, data.size() - 1);
-      if (!data.empty() && data.back() == '\0' && text.find_first_of(std::string_view("\0\r\n", 3)) == text.npos)
-        return line + RegStringData(text);
-      break;
-    }
-    case kREG_DWORD:
-      if (data.size() == 4) {
-        uint32_t value = 0;
-        for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(data[static_cast<std::size_t>(i)]);
-        return line + RegDwordData(value);
-      }
-      break;
-    case kREG_BINARY:
-      return line + "hex:" + RegHexBytes(data);
-    default:
-      break;
+bool RegValueLine(TRegFileFormat format, std::u16string_view name, uint32_t win32Type, std::string_view data,
+                  std::u16string* line, std::string* why) {
+  const bool ansi = format == TRegFileFormat::Regedit4;
+  if (ansi && !FitsCodePage(name)) {
+    *why = "the value name cannot be written: " + CodePageProblem();
+    return false;
   }
-  return line + HexTypeData(win32Type, data);
+  *line = name.empty() ? std::u16string(u"@=") : u"\"" + RegEscape(name) + u"\"=";
+  if (win32Type == kREG_DWORD && data.size() == 4) {
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(data[static_cast<std::size_t>(i)]);
+    *line += Ascii(RegDwordData(value));
+    return true;
+  }
+  if (win32Type == kREG_BINARY) {
+    *line += u"hex:" + Ascii(RegHexBytes(data));
+    return true;
+  }
+  if (!IsStringType(win32Type)) {
+    *line += HexTypeData(win32Type, data);
+    return true;
+  }
+  // String types: every import adds a closing NUL to data that lacks one,
+  // and reads nothing but whole UTF-16 characters.
+  if (data.size() % 2) {
+    *why = "its data has an odd number of bytes, which no .reg file gives back";
+    return false;
+  }
+  const std::u16string text = hive::BytesToUtf16(data);
+  if (!text.empty() && text.back() != u'\0') {
+    *why = "its data does not end with a NUL character, which every .reg import adds";
+    return false;
+  }
+  if (ansi && !FitsCodePage(text)) {
+    *why = "the data cannot be written: " + CodePageProblem();
+    return false;
+  }
+  const std::u16string_view body = text.empty() ? std::u16string_view() : std::u16string_view(text).substr(0, text.size() - 1);
+  if (win32Type == kREG_SZ && !text.empty() && body.find(u'\0') == std::u16string_view::npos) {
+    *line += u"\"" + RegEscape(body) + u"\"";
+    return true;
+  }
+  // hex(N): REGEDIT4 holds the text's bytes in the code page, version 5
+  // its UTF-16LE bytes.
+  std::string bytes(data);
+  if (ansi) Utf16ToAnsiExact(text, &bytes);
+  *line += HexTypeData(win32Type, bytes);
+  return true;
 }
 
 std::string RegDeleteValueLine(std::string_view name) { return RegValueNamePart(name) + "-"; }
 
-bool ExportRegKeyText(RegistryBackend& registry, RegHandle root, std::string_view path, std::string* text,
-                      std::string* error) {
-  std::string why;
-  const std::string rootName = RootKeyName(root);
-  if (rootName.empty()) {
-    if (error) *error = "unknown root key";
+bool RegKeyLineFor(TRegFileFormat format, std::u16string_view rootName, std::u16string_view path, bool deletion,
+                   std::u16string* line, std::string* why) {
+  if (path.find_first_of(u"\r\n") != std::u16string_view::npos) {
+    *why = "a key name holds a line end, which a .reg file cannot carry";
     return false;
   }
-  while (!path.empty() && path.front() == '\\') path.remove_prefix(1);
-  while (!path.empty() && path.back() == '\\') path.remove_suffix(1);
-  RegHandle key = 0;
-  const long rc = registry.OpenKey(root, path, kKEY_READ, &key);
-  if (rc != kERROR_SUCCESS) {
-    if (error) *error = RegKeyLine(rootName, path) + ": " + RegFailureText(registry, rc);
+  if (format == TRegFileFormat::Regedit4 && !FitsCodePage(path)) {
+    *why = "a key name cannot be written: " + CodePageProblem();
     return false;
   }
-  HandleCloser closer{registry, key};
-  std::string out;
-  out.append(kRegedit4Header).append(kRegLineEnd).append(kRegLineEnd);
-  if (!ExportKey(registry, key, rootName, std::string(path), &out, &why)) {
-    if (error) *error = why;
-    return false;
-  }
-  *text = std::move(out);
+  *line = RegKeyLine(rootName, path, deletion);
   return true;
 }
 
-bool ExportRegKey(RegistryBackend& registry, RegHandle root, std::string_view path, const std::string& fileName,
-                  std::string* error) {
-  std::string text;
-  if (!ExportRegKeyText(registry, root, path, &text, error)) return false;
-  TSafeFileWriter writer;
-  if (!writer.Open(fileName) || !writer.Write(text) || !writer.Commit()) {
-    if (error) *error = writer.Error();
-    return false;
-  }
+bool EncodeRegText(TRegFileFormat format, std::u16string_view text, std::string* bytes) {
+  if (format == TRegFileFormat::Regedit4) return Utf16ToAnsiExact(text, bytes);
+  *bytes = "\xFF\xFE" + hive::Utf16ToBytes(text);
   return true;
 }
 

@@ -35,6 +35,23 @@ class UnavailableRegistry final : public RegistryBackend {
   long QueryValue(RegHandle, std::string_view, uint32_t*, std::string*, uint32_t*) override { return kERROR_BADDB; }
   long SetValue(RegHandle, std::string_view, uint32_t, std::string_view) override { return kERROR_BADDB; }
   long FlushKey(RegHandle) override { return kERROR_BADDB; }
+  long OpenKeyW(RegHandle, std::u16string_view, uint32_t, RegHandle* result) override {
+    if (result) *result = 0;
+    return kERROR_BADDB;
+  }
+  long CreateKeyW(RegHandle, std::u16string_view, uint32_t, RegHandle* result, bool* created) override {
+    if (result) *result = 0;
+    if (created) *created = false;
+    return kERROR_BADDB;
+  }
+  long DeleteKeyW(RegHandle, std::u16string_view) override { return kERROR_BADDB; }
+  long DeleteValueW(RegHandle, std::u16string_view) override { return kERROR_BADDB; }
+  long EnumKeyW(RegHandle, uint32_t, std::u16string*) override { return kERROR_BADDB; }
+  long EnumValueW(RegHandle, uint32_t, std::u16string*) override { return kERROR_BADDB; }
+  long QueryValueW(RegHandle, std::u16string_view, uint32_t*, std::string*, uint32_t*) override {
+    return kERROR_BADDB;
+  }
+  long SetValueW(RegHandle, std::u16string_view, uint32_t, std::string_view) override { return kERROR_BADDB; }
 };
 
 struct State {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/regbackend.h"
 #include "registry/ntregistry.h"
@@ -15,6 +16,11 @@ namespace hv {
 
 // The data text that, written with type String, deletes the value on import.
 inline constexpr std::string_view kDeletionMarker = "-";
+
+// A "REGEDIT4" line, in any letter case and with surrounding blanks.
+bool IsBackupHeaderLine(std::string_view line);
+// A backup file's lines without their line ends (CR LF or LF).
+std::vector<std::string_view> BackupLines(std::string_view text);
 
 // The value line of a record: "@=" or "\"name\"=" (escaped), then the data
 // by type: String and ExpandString a quoted escaped text (the deletion
@@ -35,6 +41,9 @@ std::string UndoRecordText(std::string_view keyLine, std::string_view valueLine,
 // read-only backup file included); the file is then unchanged.
 bool PrependUndoRecord(const std::string& fileName, std::string_view keyLine, std::string_view valueLine,
                        std::string* error);
+// The same for a record of several lines (each ended by CR LF), put after
+// the header and its empty line.
+bool PrependUndoLines(const std::string& fileName, std::string_view lines, std::string* error);
 
 // rootName "-" + a root name writes a key record, which deletes the key on
 // import; it has no value line. False only when the file cannot be written
@@ -44,26 +53,42 @@ bool WriteUndoRecord(const std::string& fileName, std::string_view rootName, std
                      std::string* error);
 
 enum class TExportResult {
-  Written,     // the live value is recorded
-  NoValue,     // the key or the value cannot be read: nothing written
-  FileFailed,  // the backup file cannot be written (*error says why)
+  Written,        // the live value is recorded
+  NoValue,        // the key or the value cannot be read: nothing written
+  FileFailed,     // the backup file cannot be written (*error says why)
+  NotRecordable,  // no REGEDIT4 line gives the value back exactly (*error says why)
 };
 
-// Records the live value of rootName\keyPath, valueName with a registry
-// object of its own on backend (the current registry when null). The value
-// is recorded exactly as stored, so that importing the record restores it
-// unchanged: a plain string, DWORD or binary value in the forms above,
-// anything else (an expandable string, a multi-string, a string with an
-// embedded NUL) by its type number and bytes.
+// Records the live value of rootName\keyPath, valueName as it is stored
+// (read through the registry's "W" calls), so that importing the record,
+// with our import or Wine's regedit, restores the same type and bytes: a
+// plain string, DWORD or binary value in the forms above, anything else (an
+// expandable string, a multi-string, a string with an embedded NUL) by its
+// type number and bytes. Text beyond the ANSI code page, and string data
+// without its closing NUL, cannot be carried by a REGEDIT4 file: such a
+// value is not recorded. backend is the current registry when null.
 TExportResult ExportValue(const std::string& fileName, std::string_view rootName, std::string_view keyPath,
                           std::string_view valueName, std::string* error,
                           std::shared_ptr<RegistryBackend> backend = nullptr);
 
 // The undo record of a change to valueName in registry's current key
 // (opened at rootName\keyPath): the old value when there is one (exported
-// from the same registry), else the deletion marker. False only when the
-// file cannot be written.
+// from the same registry), else the deletion marker. False when the file
+// cannot be written or the old value cannot be recorded exactly (*error
+// says why); nothing is written then.
 bool RecordOldValue(const std::string& fileName, TNTRegistry& registry, std::string_view rootName,
                     std::string_view keyPath, std::string_view valueName, std::string* error);
+
+// The most a subtree record may hold: a larger subtree is not recorded.
+inline constexpr std::size_t kMaxSubtreeRecord = 64u << 20;
+
+// The undo record of deleting rootName\keyPath with its subtree: every key,
+// value, type and data below it, in the exact forms of ExportValue, so that
+// importing the record brings the subtree back. False with *error when the
+// subtree cannot be read, holds something a REGEDIT4 file cannot carry, is
+// larger than kMaxSubtreeRecord, or the file cannot be written; nothing is
+// written then.
+bool RecordSubtree(const std::string& fileName, RegistryBackend& registry, std::string_view rootName,
+                   std::string_view keyPath, std::string* error);
 
 }  // namespace hv

@@ -58,7 +58,8 @@ void WritePosition(TRegIniFile& ini, const TToolbarPlacement& t) {
       {"FloatTop", t.FloatTop},     {"FloatRight", t.FloatRight}, {"FloatBottom", t.FloatBottom},
       {"FloatRightX", t.FloatRightX},
   };
-  for (const auto& [name, value] : values) TryWrite([&] { ini.WriteInteger(t.Name, name, value); });
+  // Not a structured binding: clang before 16 refuses to capture one.
+  for (const auto& value : values) TryWrite([&] { ini.WriteInteger(t.Name, value.first, value.second); });
 }
 
 void ReadPosition(TRegIniFile& ini, TToolbarPlacement& t) {

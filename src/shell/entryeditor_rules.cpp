@@ -98,6 +98,15 @@ void TKeyList::Load(const std::string& fileName) {
   if (ReadPlainFile(fileName, kSmallFileLimit, &bytes, nullptr)) Items = ParseLines(bytes);
 }
 
+void TKeyList::LoadMerged(const std::string& shipped, const std::string& own) {
+  Load(shipped);
+  if (own == shipped) return;
+  TKeyList added;
+  added.Load(own);
+  for (std::string& key : added.Items)
+    if (!Contains(key)) Items.push_back(std::move(key));
+}
+
 bool TKeyList::Save(const std::string& fileName, std::string* error) const {
   TSafeFileWriter writer;
   if (!writer.Open(fileName) || !writer.Write(Text()) || !writer.Commit()) {

@@ -76,6 +76,10 @@ class TKeyList {
 
   // Reads the file; a missing or unreadable file gives an empty list.
   void Load(const std::string& fileName);
+  // Reads the shipped list, then adds the keys of the user's own copy that
+  // it lacks: the user keeps the keys added before, and a newer shipped
+  // list still brings its own. One file when both names are the same.
+  void LoadMerged(const std::string& shipped, const std::string& own);
   // Replaces or creates the file. False with the reason when it cannot.
   bool Save(const std::string& fileName, std::string* error = nullptr) const;
 

@@ -32,9 +32,12 @@ std::size_t CommentWeight(const QString& text) {
 }
 }  // namespace
 
-TFormAdd::TFormAdd(const TLang& lang, TDialogs& dialogs, std::string programDir, TEntryEditorSource source,
+TFormAdd::TFormAdd(const TLang& lang, TDialogs& dialogs, std::string programDir, std::string outputDir,
+                   TEntryEditorSource source,
                    QWidget* parent)
-    : QDialog(parent), lang_(lang), dialogs_(dialogs), programDir_(std::move(programDir)), source_(std::move(source)) {
+    : QDialog(parent), lang_(lang), dialogs_(dialogs), programDir_(std::move(programDir)),
+      outputDir_(std::move(outputDir)),
+      source_(std::move(source)) {
   FormCreate();
 }
 
@@ -193,7 +196,7 @@ void TFormAdd::FormShow() {
   LVersion->setText(ToQt(Version));
 
   // 5. The known keys.
-  keyList_.Load(KeyListFile());
+  keyList_.LoadMerged(programDir_ + kKeyListFileName, KeyListFile());
   ComboBoxKey->clear();
   for (const std::string& key : keyList_.Items) ComboBoxKey->addItem(ToQt(key));
 

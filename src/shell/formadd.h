@@ -32,8 +32,11 @@ class TFormAdd : public QDialog {
 
  public:
   // FormCreate runs here. programDir (with its trailing separator) holds
-  // "ComKeys.str"; source is what the main window shows when the editor opens.
-  TFormAdd(const TLang& lang, TDialogs& dialogs, std::string programDir, TEntryEditorSource source,
+  // the shipped "ComKeys.str", outputDir the user's copy that new keys go to
+  // (the same file when both are one folder); source is what the main window
+  // shows when the editor opens.
+  TFormAdd(const TLang& lang, TDialogs& dialogs, std::string programDir, std::string outputDir,
+           TEntryEditorSource source,
            QWidget* parent = nullptr);
   ~TFormAdd() override;
 
@@ -87,11 +90,12 @@ class TFormAdd : public QDialog {
   void FormCreate();
   void CreateControls();
   void KeepCommentWithinLimit();
-  std::string KeyListFile() const { return programDir_ + kKeyListFileName; }
+  std::string KeyListFile() const { return outputDir_ + kKeyListFileName; }
 
   const TLang& lang_;
   TDialogs& dialogs_;
   std::string programDir_;
+  std::string outputDir_;
   TEntryEditorSource source_;
   TKeyList keyList_;
   bool accepted_ = false;

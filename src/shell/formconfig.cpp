@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "core/textrules.h"
+#include "settings/desktopassociation.h"
 #include "settings/filetypes.h"
 #include "shell/mainform.h"
 #include "widgets/qttext.h"
@@ -230,7 +231,7 @@ void TFormConfig::FormShow() {
   // unless a path was typed here before.
   TSettingsOptions& options = main_.Settings().Options;
   options.DefaultDAT = main_.CurrentDataFile();
-  const TConfigFields f = OpenConfiguration(options, main_.PasswordEnabled(), IsDataFileTypeRegistered());
+  const TConfigFields f = OpenConfiguration(options, main_.PasswordEnabled(), IsAssociated());
   EditDefDATFile->setText(FileNameToQt(f.DefaultDAT));
   ChBoxPEn->setChecked(f.PasswordOn);
   EditPs1->setText(ToQt(f.Password1));
@@ -291,10 +292,10 @@ void TFormConfig::ButOkClick() {
   commitMark_ = commit.WritePassword;
   switch (commit.Association) {
     case TConfigCommit::TAssociation::Register:
-      RegisterDataFileType(FileNameFromQt(QCoreApplication::applicationFilePath()));
+      RegisterAssociation(FileNameFromQt(QCoreApplication::applicationFilePath()));
       break;
     case TConfigCommit::TAssociation::Remove:
-      UnregisterDataFileType();
+      RemoveAssociation();
       break;
     case TConfigCommit::TAssociation::Keep:
       break;

@@ -19,8 +19,10 @@
 #include "core/busynotice.h"
 #include "core/datafile.h"
 #include "core/textrules.h"
+#include "platform/programfolders.h"
 #include "platform/shellopen.h"
 #include "registry/regedit_open.h"
+#include "registry/registry_access.h"
 #include "settings/startuppassword.h"
 #include "widgets/qttext.h"
 #include "shell/startup_rules.h"
@@ -42,6 +44,7 @@ constexpr int kMsgNodeCount = 17;
 constexpr int kMsgHelpFailed = 47;
 constexpr int kMsgStarting = 58;
 constexpr const char* kCaption = "Hivetrimmer 1.6.2";
+constexpr int kTextRegistryStore = 100;
 }  // namespace
 
 TFormMain::TFormMain(TDialogs& dialogs, TFormMainOptions options, QWidget* parent)
@@ -49,6 +52,7 @@ TFormMain::TFormMain(TDialogs& dialogs, TFormMainOptions options, QWidget* paren
   // FormCreate
   setObjectName("FormMain");
   programDir_ = settings_.ProgDir();
+  outputDir_ = options.outputDir.empty() ? OutputFolderFor({programDir_, false}) : options.outputDir;
   args_ = std::move(options.args);
   maintainer_ = !args_.empty() && IsMaintainerSwitch(Utf8ToAnsi(args_.front()));
   backupFileName_ = BackupFileNameForToday();
@@ -122,6 +126,8 @@ void TFormMain::ConnectCommands() {
   // The registry
   for (QAction* a : {MIModify, SBModify}) on(a, &TFormMain::ButGoClick);
   for (QAction* a : {MIDeletekeyparameter, SBDelPar}) on(a, &TFormMain::ButDelParClick);
+  on(MIUndoRegistryChange, &TFormMain::MIUndoRegistryChangeClick);
+  connect(MIActions, &QMenu::aboutToShow, this, &TFormMain::UpdateUndoRegistryChange);
   for (QAction* a : {MIDeletesubkey, SBDelKey}) on(a, &TFormMain::ButDelKeyClick);
   on(miInsertfilepathandname, &TFormMain::ButInsFileClick);
   on(miInsertdirectorypath, &TFormMain::ButInsDirClick);
@@ -132,6 +138,8 @@ void TFormMain::ConnectCommands() {
 
   // Options and help
   for (QAction* a : {MIConfiguration, SBConfiguration}) on(a, &TFormMain::MIConfigurationClick);
+  on(MIRegistryStore, &TFormMain::MIRegistryStoreClick);
+  connect(MIOption, &QMenu::aboutToShow, this, &TFormMain::MIOptionClick);
   for (QAction* a : {MIHelpTopic, SBHelpTopic}) on(a, &TFormMain::MIHelpTopicClick);
   for (QAction* a : {MIAbout, SBAbout}) on(a, &TFormMain::MIAboutClick);
 
@@ -147,6 +155,12 @@ void TFormMain::ConnectCommands() {
           [this] { TreeView1CurrentChanged(); });
 }
 
+std::string TFormMain::OutputDir() const {
+  // A failure shows up as the writer's own error naming the file.
+  MakeFolder(outputDir_, nullptr);
+  return outputDir_;
+}
+
 std::string TFormMain::Msg(int number) const { return lang_.MessageText(number); }
 
 TBusyNotice* TFormMain::Splash() const { return settings_.Options.ShowSplash ? splash_.get() : nullptr; }
@@ -156,8 +170,10 @@ void TFormMain::FillAboutBox() {
   AboutBox->SetProductName("Hivetrimmer");
   AboutBox->SetVersion("Version 1.6.2");
   const std::string help = programDir_ + "HELP/HvTrim.HTM";
+  const std::string store = RegistryFolder();
   AboutBox->SetComments({{"A catalogue of documented registry settings.", ""},
-                         {FromQt(MIHelpTopic->text().remove('&')) + ": " + help, "file://" + help}});
+                         {FromQt(MIHelpTopic->text().remove('&')) + ": " + help, "file://" + help},
+                         {lang_.InterfaceText(kTextRegistryStore) + ": " + store, store.empty() ? "" : "file://" + store}});
 }
 
 void TFormMain::MIAboutClick() { AboutBox->Execute(); }

@@ -50,6 +50,10 @@ class TFileDrag;
 struct TFormMainOptions {
   std::string programDir;         // with a trailing separator
   std::vector<std::string> args;  // command-line arguments as the system gave them
+  // Where the program writes (backup files, added keys, the page of all
+  // keys); empty: the program folder when the user may write it, else the
+  // user's own data folder.
+  std::string outputDir;
 };
 
 class TFormMain : public QMainWindow {
@@ -71,6 +75,9 @@ class TFormMain : public QMainWindow {
   TSettingsStore& Settings() { return settings_; }
   const std::string& ProgramDir() const { return programDir_; }
   const std::string& BackupFile() const { return backupFileName_; }
+  // The folder the program writes to, with a trailing separator; made when
+  // missing (the user's data folder on first use).
+  std::string OutputDir() const;
   const std::string& CurrentDataFile() const { return currentDataFile_; }
   bool MaintainerMode() const { return maintainer_; }
   // How documents are opened (the desktop's when empty); tests put their own.
@@ -119,9 +126,22 @@ class TFormMain : public QMainWindow {
   void ButGoClick();      // "Modify registry"
   void ButDelParClick();  // "Delete key parameter"
   void ButDelKeyClick();  // "Delete subkey"
+  // "Actions > Undo last registry change": takes the newest change recorded
+  // in the day's backup file back; enabled while the file holds one.
+  void MIUndoRegistryChangeClick();
+  void UpdateUndoRegistryChange();
   void MIAboutClick();
   // --- configuration (mainform_config.cpp) ---
   void MIConfigurationClick();
+  // --- the registry store (mainform_store.cpp) ---
+  // "Options > Registry store...": a folder dialog, then UseRegistryStore.
+  void MIRegistryStoreClick();
+  // Works on the store in folder from now on, after checking what the folder
+  // is (an empty one becomes a new store after a question); the shown entry
+  // is inspected again. False when refused or not wanted.
+  bool UseRegistryStore(const std::string& folder);
+  // The stores chosen before, as "Options" lists them when it opens.
+  void MIOptionClick();
   // --- item listings (mainform_listing.cpp) ---
   void miListAllItemsToTextFileClick();  // MIListAllItems, a maintainer command
   void miListAllItemsToHTMFileClick();
@@ -220,10 +240,14 @@ class TFormMain : public QMainWindow {
           *MISavetree = nullptr, *MISavetreeastext = nullptr, *MISortalphabetically = nullptr;
   QAction *miAddMainItem = nullptr, *miAddSubItem = nullptr, *miChange = nullptr, *miDelete = nullptr,
           *miSaveSubtree = nullptr, *miSaveSubtreeAsText = nullptr, *miSortalphabetically1 = nullptr;
+  QAction *MIUndoRegistryChange = nullptr;
   QAction *MIModify = nullptr, *MIDeletesubkey = nullptr, *MIDeletekeyparameter = nullptr, *MIFindPar = nullptr,
           *MIFindKey = nullptr, *MIFindTheme = nullptr, *miInsertfilepathandname = nullptr,
           *miInsertdirectorypath = nullptr;
   QAction* miImportPolicyTemplates = nullptr;
+  QAction* MIRegistryStore = nullptr;
+  std::vector<QAction*> RecentStoreItems;  // one per store chosen before, in "Options"
+  QLabel* StatusStore = nullptr;           // the store's folder
   QAction *miRunRegedit = nullptr, *MIConfiguration = nullptr, *MIHelpTopic = nullptr, *MIAbout = nullptr;
   // Toolbar buttons.
   QAction *SBLoad = nullptr, *SBSave = nullptr, *SBModify = nullptr, *SBDelPar = nullptr, *SBDelKey = nullptr,
@@ -245,6 +269,7 @@ class TFormMain : public QMainWindow {
   bool FormClose();  // false: the close is cancelled
   void ShowStatusCount();
   void FillAboutBox();
+  void ShowRegistryStore();
   TBusyNotice* Splash() const;
   std::string Msg(int number) const;
   void ShowMessageFileError(int message, const std::string& fileName);
@@ -274,6 +299,7 @@ class TFormMain : public QMainWindow {
   TLang lang_;
   TSettingsStore settings_;
   std::string programDir_;
+  std::string outputDir_;
   std::vector<std::string> args_;
   bool maintainer_ = false;
   std::string backupFileName_;
@@ -281,6 +307,7 @@ class TFormMain : public QMainWindow {
   std::string openDialogDir_;
   std::string saveDialogDir_;
   QActionGroup* languageGroup_ = nullptr;
+  QAction* recentStoresEnd_ = nullptr;
   std::unique_ptr<TBusyNotice> splash_;
   bool closingAllowed_ = false;
   bool passwordEnabled_ = true;

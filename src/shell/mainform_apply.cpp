@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include "registry/applycommands.h"
+#include "registry/undosteps.h"
 #include "shell/mainform.h"
 #include "widgets/qttext.h"
 
@@ -23,7 +24,7 @@ TApplyCommands TFormMain::ApplyCommands() {
   TEntryViewHooks view;
   view.Inspect = [this](const TEntryLocation& at) { Inspect(at.RootKey, at.Key, at.Parameter); };
   view.Refresh = [this] { TreeView1Click(); };
-  return TApplyCommands(*registry_, dialogs_, [this](int k) { return Msg(k); }, programDir_, BackupFile(),
+  return TApplyCommands(*registry_, dialogs_, [this](int k) { return Msg(k); }, OutputDir(), BackupFile(),
                         std::move(view));
 }
 
@@ -40,6 +41,20 @@ void TFormMain::ButDelParClick() {
 void TFormMain::ButDelKeyClick() {
   if (!SBDelKey->isEnabled()) return;
   ApplyCommands().DeleteSubkey(FieldTexts(*this));
+}
+
+void TFormMain::UpdateUndoRegistryChange() { MIUndoRegistryChange->setEnabled(HasUndoRecord(OutputDir() + BackupFile())); }
+
+void TFormMain::MIUndoRegistryChangeClick() {
+  const TUndoResult r = UndoSteps(OutputDir() + BackupFile(), registry_->Backend(), 1);
+  if (!r.ok) {
+    dialogs_.ShowError(CutMessage(r.error));
+    return;
+  }
+  // The entry view shows the state the change left; now the restored one.
+  TreeView1Click();
+  UpdateUndoRegistryChange();
+  dialogs_.ShowInfo(Msg(kMsgRegistryChangeUndone));
 }
 
 }  // namespace hv

@@ -91,7 +91,7 @@ std::optional<TRegItem> TFormMain::ExecuteEntryEditor(const std::string& theme, 
   source.TypeWord = CurrentEntry().TypeWord();
   source.Comment = CurrentEntry().Comment();
 
-  TFormAdd FormAdd(lang_, dialogs_, programDir_, std::move(source), this);
+  TFormAdd FormAdd(lang_, dialogs_, programDir_, OutputDir(), std::move(source), this);
   FormAdd.Theme = theme;
   FormAdd.Version = version;
   if (EntryEditorHook) QTimer::singleShot(0, &FormAdd, [this, &FormAdd] { EntryEditorHook(FormAdd); });

@@ -48,7 +48,7 @@ void TFormMain::miListAllItemsToHTMFileClick() {
 }
 
 void TFormMain::miViewdescriptionofallkeysClick() {
-  const std::string page = programDir_ + kAllKeysPage;
+  const std::string page = OutputDir() + kAllKeysPage;
   const TFileResult r = WriteItemPage(tree_, page);
   if (!r.ok()) {
     dialogs_.ShowError(CutMessage(r.reason));
@@ -64,7 +64,7 @@ void TFormMain::miViewLiveStateClick() {
   TNTRegistry registry;
   auto message = [this](int k) { return Msg(k); };
   TEntryInspector inspector(registry, message);
-  const std::string page = programDir_ + kLiveStatePage;
+  const std::string page = OutputDir() + kLiveStatePage;
   const TFileResult r = WriteLiveReport(CollectLiveReport(tree_, inspector), message, page);
   if (!r.ok()) {
     dialogs_.ShowError(CutMessage(r.reason));

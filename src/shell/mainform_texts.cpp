@@ -63,11 +63,13 @@ void TFormMain::ApplyInterfaceTexts() {
   caption(MIModify, I(44));
   caption(MIDeletesubkey, I(45));
   caption(MIDeletekeyparameter, I(46));
+  caption(MIUndoRegistryChange, I(101));
   caption(MIFindPar, I(47));
   caption(MIFindKey, I(48));
   caption(MIFindTheme, I(49));
   MIOption->setTitle(I(50));
   caption(MIConfiguration, I(51));
+  caption(MIRegistryStore, I(99));
   MIHelp->setTitle(I(52));
   caption(MIAbout, I(53));
   caption(MIHelpTopic, I(55));
@@ -105,6 +107,7 @@ void TFormMain::ApplyInterfaceTexts() {
   miSortalphabetically1->setText(MISortalphabetically->text());
   SplashGradient->SetInfoLine(lang_.MessageText(58));
   SplashGradient->SetProductLine(kCaption);
+  ShowRegistryStore();
 }
 
 void TFormMain::BuildLanguagesMenu(QMenu* parent) {

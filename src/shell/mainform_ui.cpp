@@ -165,6 +165,9 @@ void TFormMain::CreateControls() {
   StatusPanel1->setObjectName("StatusPanel1");
   statusBar()->addWidget(StatusPanel0);
   statusBar()->addWidget(StatusPanel1, 1);
+  StatusStore = new QLabel(this);
+  StatusStore->setObjectName("StatusStore");
+  statusBar()->addPermanentWidget(StatusStore);
 
   PMRootKey = new QMenu(this);
   PMRootKey->setObjectName("PMRootKey");
@@ -248,7 +251,8 @@ void TFormMain::CreateMenus() {
   MIFindTheme = NewAction("MIFindTheme", "Find &category");
   miInsertfilepathandname = NewAction("miInsertfilepathandname", "Insert file path and &name");
   miInsertdirectorypath = NewAction("miInsertdirectorypath", "Insert &directory path");
-  fill(MIActions, {MIModify, MIDeletesubkey, MIDeletekeyparameter, nullptr, MIFindTheme, MIFindKey, MIFindPar,
+  MIUndoRegistryChange = NewAction("MIUndoRegistryChange", "&Undo last registry change");
+  fill(MIActions, {MIModify, MIDeletesubkey, MIDeletekeyparameter, MIUndoRegistryChange, nullptr, MIFindTheme, MIFindKey, MIFindPar,
                    nullptr, miInsertfilepathandname, miInsertdirectorypath});
 
   // &Tools
@@ -264,6 +268,10 @@ void TFormMain::CreateMenus() {
   MIOption->setObjectName("MIOption");
   MIConfiguration = NewAction("MIConfiguration", "&Configuration...");
   MIOption->addAction(MIConfiguration);
+  // The registry store, then the stores chosen before (filled as the menu opens).
+  MIRegistryStore = NewAction("MIRegistryStore", "Registry &store...");
+  MIOption->addAction(MIRegistryStore);
+  recentStoresEnd_ = MIOption->addSeparator();
   miLanguages1 = MIOption->addMenu("Languages");
   miLanguages1->setObjectName("miLanguages1");
   languageGroup_ = new QActionGroup(this);

@@ -1,22 +1,6 @@
 #include "shell/startup_rules.h"
 
-#include <cstdio>
-#include <ctime>
-
 namespace hv {
-
-std::string BackupFileName(int year, int month, int day) {
-  char name[48];
-  std::snprintf(name, sizeof name, "backup_%02d_%02d_%04d.reg", month, day, year);
-  return name;
-}
-
-std::string BackupFileNameForToday() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return BackupFileName(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-}
 
 bool IsMaintainerSwitch(const std::string& ansiArgument) { return ansiArgument == "!\xC5"; }
 

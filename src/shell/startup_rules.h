@@ -5,12 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace hv {
+#include "registry/undosteps.h"  // the backup file name
 
-// "backup_MM_DD_YYYY.reg" for the given date.
-std::string BackupFileName(int year, int month, int day);
-// The same for today's local date.
-std::string BackupFileNameForToday();
+namespace hv {
 
 // "!" followed by the byte 0xC5 of the ANSI code page, compared byte for byte.
 bool IsMaintainerSwitch(const std::string& ansiArgument);

@@ -37,6 +37,7 @@ class HvtoolHardeningTest : public ::testing::Test {
     ASSERT_TRUE(SaveDataFile(tree, good).ok());
     ASSERT_EQ(Hvtool({"--registry", store, "setup"}).status, 0);
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(dir.File("m.txt.1").c_str(), 0600), 0);  // a translation file that is a pipe
     std::ofstream(empty, std::ios::binary).flush();
     std::ofstream(dir.File("huge.txt"), std::ios::binary) << std::string(8 << 20, 'a');
     std::ofstream(dir.File("huge.reg"), std::ios::binary) << "REGEDIT4\r\n\r\n[" << std::string(8 << 20, 'k');
@@ -95,6 +96,11 @@ TEST_F(HvtoolHardeningTest, BadInputsEndQuicklyWithOneClearLine) {
       {regArgs({"import", empty}), "not a registry file"},
       {regArgs({"import", dir.File("huge.reg")}), "huge.reg"},
       {regArgs({"export", "HKLM\\Software", folder, "/y"}), "Is a directory"},
+      {{"translate", "split", "/dev/zero"}, "/dev/zero is not a plain file"},
+      {{"translate", "split", folder}, "is a folder, not a file"},
+      {{"translate", "merge", dir.File("m.txt")}, "m.txt.1 is not a plain file"},
+      {{"list", "/dev/zero", "--text", dir.File("out.txt")}, "/dev/zero is not a plain file"},
+      {{"find", pipe, "--caption", "x"}, "is not a plain file"},
       {{"lang", "--dir", "/dev/zero"}, "is not a folder"},
       {{"lang", "--dir", pipe}, "is not a folder"},
       {{"--registry", dir.File("no-such-store"), "reg", "query", "HKLM"}, "no registry store at"},

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "core/tree_fixture.h"
 
 namespace hv {
@@ -14,6 +18,13 @@ using test::Shape;
 class DataTreeTest : public ::testing::Test {
  protected:
   void SetUp() override { tree.SetSortType(stNone); }
+
+  // A child appended whatever its siblings are called, as a data file's
+  // reader does for a record without a namesake.
+  TTreeNode* AddSubItemEvenIfNamesake(TTreeNode* parent, const std::string& caption) {
+    return tree.AppendNode(parent, caption, Entry(caption));
+  }
+
   TDataTree tree;
 };
 
@@ -165,6 +176,79 @@ TEST_F(DataTreeTest, CaptionIndexFollowsReordering) {
   tree.DeleteNode(x1);
   EXPECT_EQ(tree.FindChildByCaption(nullptr, "x"), x2);
   EXPECT_EQ(tree.FindSiblingByCaption("x", tree.First()), x2);
+}
+
+// The first child of that caption by walking the level: what every look-up
+// must answer, however large the level.
+TTreeNode* FirstByWalking(const TDataTree& tree, TTreeNode* parent, const std::string& caption) {
+  for (std::size_t i = 0; i < tree.ChildCountOf(parent); ++i)
+    if (tree.ChildOf(parent, i)->Caption() == caption) return tree.ChildOf(parent, i);
+  return nullptr;
+}
+
+void ExpectFirstMatches(const TDataTree& tree, TTreeNode* parent, const std::vector<std::string>& captions) {
+  for (const std::string& caption : captions) {
+    TTreeNode* first = FirstByWalking(tree, parent, caption);
+    ASSERT_EQ(tree.FindChildByCaption(parent, caption), first) << caption;
+    if (tree.ChildCountOf(parent)) {
+      ASSERT_EQ(tree.FindSiblingByCaption(caption, tree.ChildOf(parent, 0)), first) << caption;
+    }
+  }
+}
+
+TEST_F(DataTreeTest, LargeLevelsKeepFirstMatchThroughEveryChange) {
+  // A top level and a nested level, each grown past any walking limit with
+  // namesakes all along, then reordered, renamed, moved into and cut down.
+  TTreeNode* holder = tree.AddMainItem(Entry("holder"));
+  std::vector<std::string> captions = {"holder", "missing", "Dup", "dup", "DUP"};
+  for (TTreeNode* level : {static_cast<TTreeNode*>(nullptr), holder}) {
+    SCOPED_TRACE(level ? "nested level" : "top level");
+    std::vector<TTreeNode*> dups;
+    for (int i = 0; i < 600; ++i) {
+      const std::string caption = i % 7 == 3 ? "Dup" : "n" + std::to_string(599 - i);
+      if (i < 20) captions.push_back(caption);
+      TTreeNode* node = level ? AddSubItemEvenIfNamesake(level, caption) : tree.AddMainItem(Entry(caption));
+      if (caption == "Dup") dups.push_back(node);
+      if (i % 50 == 0) ExpectFirstMatches(tree, level, captions);  // while it grows
+    }
+    captions.push_back("n0");
+    captions.push_back("n599");
+    ExpectFirstMatches(tree, level, captions);
+    EXPECT_EQ(tree.FindChildByCaption(level, "Dup"), dups.front());
+
+    struct Step {
+      const char* what;
+      std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"sort (stable among namesakes)", [&] { tree.SortChildren(level); }},
+        {"rename the first namesake away", [&] { tree.RenameItem(FirstByWalking(tree, level, "Dup"), "zz"); }},
+        {"rename another node to the namesakes' caption",
+         [&] { tree.RenameItem(FirstByWalking(tree, level, "n5"), "Dup"); }},
+        {"delete the first namesake", [&] { tree.DeleteNode(FirstByWalking(tree, level, "Dup")); }},
+        {"move the first namesake away and, below the top, back in at the end",
+         [&] {
+           TTreeNode* away = tree.AddMainItem(Entry("other " + std::to_string(tree.Count())));
+           TTreeNode* moved = FirstByWalking(tree, level, "Dup");
+           tree.MoveItem(moved, away);
+           if (level) tree.MoveItem(moved, level);
+         }},
+        {"append after the reorders", [&] {
+           if (level) AddSubItemEvenIfNamesake(level, "late");
+           else tree.AddMainItem(Entry("late"));
+         }},
+    };
+    captions.insert(captions.end(), {"zz", "late", "other", "n5"});
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.what);
+      step.change();
+      ExpectFirstMatches(tree, level, captions);
+    }
+  }
+  // A Path through the large nested level finds the first of its namesakes.
+  TTreeNode* first = FirstByWalking(tree, holder, "Dup");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(tree.FindParentByPath("holder\\Dup\\"), first);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
 
 namespace hv {
 namespace {
@@ -70,6 +72,93 @@ TEST(RegItem, TypeWordKeepsUnknownBits) {
   EXPECT_EQ(item.Kind, 9);
   EXPECT_EQ(item.Systems, 0xF1);
   EXPECT_EQ(item.TypeWord(), 0xF109);
+}
+
+TEST(RegItem, TextsStayApartThroughCopiesMovesAndSelfAssignment) {
+  TRegItem a;
+  a.Path = "Top\\";
+  a.Theme = "Theme";
+  a.Key = "Software\\Key";
+  a.SetComment("comment");
+  a.Kind = rvkString;
+
+  TRegItem copy = a;
+  copy.Theme = "Other theme, longer";
+  copy.Key = "";
+  EXPECT_EQ(a.Theme.str(), "Theme");
+  EXPECT_EQ(a.Key.str(), "Software\\Key");
+  EXPECT_EQ(copy.Path.str(), "Top\\");
+  EXPECT_EQ(copy.Comment(), "comment");
+
+  // A field assigned from a field of the same record, longer, shorter and
+  // of the same length, and from itself.
+  struct Case {
+    const char* what;
+    std::function<void(TRegItem&)> assign;
+    std::function<void(const TRegItem&)> check;
+  };
+  const Case cases[] = {
+      {"longer, from a later field", [](TRegItem& r) { r.Version = r.Key; },
+       [](const TRegItem& r) { EXPECT_EQ(r.Version.str(), "Softw"); }},
+      {"longer, from an earlier field", [](TRegItem& r) { r.Comment4 = r.Path; },
+       [](const TRegItem& r) { EXPECT_EQ(r.Comment4.str(), "Top\\"); }},
+      {"shorter", [](TRegItem& r) { r.Key = r.Path; },
+       [](const TRegItem& r) { EXPECT_EQ(r.Key.str(), "Top\\"); }},
+      {"same length", [](TRegItem& r) { r.Theme = r.Comment1.view().substr(0, 5); },
+       [](const TRegItem& r) { EXPECT_EQ(r.Theme.str(), "comme"); }},
+      {"itself", [](TRegItem& r) { r.Key = r.Key; },
+       [](const TRegItem& r) { EXPECT_EQ(r.Key.str(), "Software\\Key"); }},
+      {"a part of itself", [](TRegItem& r) { r.Key = r.Key.view().substr(9); },
+       [](const TRegItem& r) { EXPECT_EQ(r.Key.str(), "Key"); }},
+      {"the entry fields of itself", [](TRegItem& r) { r.AssignEntryFields(r); },
+       [](const TRegItem& r) { EXPECT_EQ(r.Key.str(), "Software\\Key"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TRegItem r = a;
+    c.assign(r);
+    c.check(r);
+    // Everything else as it was.
+    EXPECT_EQ(r.Path.str(), a.Path.str());
+    EXPECT_EQ(r.Comment1.str(), "comment");
+    EXPECT_EQ(r.Kind, rvkString);
+  }
+
+  TRegItem moved = std::move(copy);
+  EXPECT_EQ(moved.Theme.str(), "Other theme, longer");
+  moved.Parameter = "after the move";
+  EXPECT_EQ(moved.Parameter.str(), "after the move");
+  EXPECT_EQ(moved.Theme.str(), "Other theme, longer");
+
+  TRegItem assigned;
+  assigned = a;
+  EXPECT_EQ(assigned, a);
+  assigned.Comment2 = "x";
+  EXPECT_NE(assigned, a);
+  EXPECT_EQ(a.Comment2.size(), 0u);
+}
+
+TEST(RegItem, AssignmentsCutToEachCapacity) {
+  const std::string longText(300, 'x');
+  TRegItem item;
+  item.SetTexts({longText, longText, longText, longText, longText, longText, longText, longText, longText,
+                 longText});
+  const std::size_t capacities[] = {item.Path.kCapacity,     item.Theme.kCapacity,    item.Version.kCapacity,
+                                    item.RootKey.kCapacity,  item.Key.kCapacity,      item.Parameter.kCapacity,
+                                    item.Comment1.kCapacity, item.Comment2.kCapacity, item.Comment3.kCapacity,
+                                    item.Comment4.kCapacity};
+  const std::size_t sizes[] = {item.Path.size(),     item.Theme.size(),    item.Version.size(), item.RootKey.size(),
+                               item.Key.size(),      item.Parameter.size(), item.Comment1.size(),
+                               item.Comment2.size(), item.Comment3.size(), item.Comment4.size()};
+  for (std::size_t slot = 0; slot < TRegItem::kTextCount; ++slot) {
+    EXPECT_EQ(sizes[slot], capacities[slot]) << slot;
+    EXPECT_EQ(item.Text(slot), longText.substr(0, capacities[slot])) << slot;
+  }
+  item.Theme = longText;
+  item.Version = std::string("123456");
+  EXPECT_EQ(item.Theme.size(), 70u);
+  EXPECT_EQ(item.Version.str(), "12345");
+  EXPECT_EQ(DecodeRegItem(EncodeRegItem(item).data()), item);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -163,6 +164,52 @@ TEST_F(TextFileTest, LineRules) {
     } else {
       EXPECT_EQ(r.status, TFileStatus::ReadFailed);
       EXPECT_FALSE(r.reason.empty());
+    }
+  }
+}
+
+TEST_F(TextFileTest, LinesAcrossLargeReadsAndACtrlZFarIn) {
+  // A file larger than the pieces the reader takes at once (256 KiB),
+  // shifted one byte at a time over a whole block's length, so that every
+  // line end, a CR LF split between two reads, a 1000-character line and the
+  // Ctrl-Z all fall on every position relative to those pieces. Whatever
+  // follows the Ctrl-Z is no text data at all.
+  char theme[16];
+  auto block = [&](int i, const std::string& comment2 = "") {
+    std::snprintf(theme, sizeof theme, "E%05d", i);
+    return Lines{"1", "\\", theme, "8", "HKEY_LOCAL_MACHINE", "System\\Tcp", theme, "3075", std::string("About ") + theme,
+                 comment2, "", ""};
+  };
+  const std::size_t blockBytes = Join(block(0)).size();
+  // Line ends sweep over the boundaries at 64, 128 and 256 KiB; the long
+  // line spans the one at 512 KiB.
+  const int blocks = static_cast<int>((1u << 19) / blockBytes) + 30;
+  const int longLineBlock = static_cast<int>(((1u << 19) - 500) / blockBytes);
+  std::snprintf(theme, sizeof theme, "E%05d", longLineBlock);
+  const std::string longLineTheme = theme;
+  std::string body;
+  for (int i = 0; i < blocks; ++i) body += Join(block(i, i == longLineBlock ? std::string(1000, 'c') : ""));
+  body += "\x1A";
+  body += "not a counter\r\n";
+  for (std::size_t shift = 0; shift < blockBytes; ++shift) {
+    Lines head = HeaderLines() + CategoryLines("1", "\\", "Pad");
+    head[12 + 8] = std::string(300 + shift, 'p');  // the pad's first comment line
+    TDataTree t;
+    const TFileResult r = LoadTextFile(t, false, Put(Join(head) + body));
+    ASSERT_TRUE(r.ok()) << "shift " << shift << ": " << r.reason;
+    ASSERT_EQ(t.Count(), static_cast<std::size_t>(blocks) + 1) << "shift " << shift;
+    for (std::size_t i = 0; i < t.TopLevelCount(); ++i) {
+      const TRegItem& item = *t.TopLevel(i)->Item();
+      if (item.Theme.str() == "Pad") {
+        ASSERT_EQ(item.Comment1.str(), std::string(254, 'p'));
+        continue;
+      }
+      ASSERT_EQ(item.Theme.size(), 6u) << "shift " << shift << ", node " << i;
+      ASSERT_EQ(item.Parameter.str(), item.Theme.str());
+      ASSERT_EQ(item.Key.str(), "System\\Tcp");
+      ASSERT_EQ(item.TypeWord(), 3075);
+      ASSERT_EQ(item.Comment1.str(), "About " + item.Theme.str());
+      ASSERT_EQ(item.Comment2.str(), item.Theme.str() == longLineTheme ? std::string(254, 'c') : "");
     }
   }
 }

@@ -32,6 +32,8 @@ const int kMessagesUsed[] = {
     60, 61, 62, 63, 64, 65, 66, 67,                       // policy template import
     68,                                                   // translation file that does not fit
     69, 70, 71, 72, 73, 74, 75, 76, 77, 78,               // live state page
+    79, 80, 81, 82,                                       // choosing the registry store
+    83,                                                   // registry change taken back
 };
 
 // Every interface text number a window uses.
@@ -39,7 +41,7 @@ const int kInterfaceUsed[] = {
     2,  3,  4,  5,  6,  7,  8,  10, 13, 14, 15, 17, 18, 19, 20, 21, 22, 23, 25, 26, 27, 28, 29, 30,
     31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 55,
     59, 60, 61, 62, 63, 64, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83,
-    84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 97, 98,
+    84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100, 101,
 };
 
 const std::string kBinDir = HV_BIN_DIR;

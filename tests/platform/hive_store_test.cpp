@@ -69,23 +69,6 @@ TEST(HiveStoreFolder, FirstUseCreatesTheFolderAndEmptyHives) {
   EXPECT_EQ(ReadWhole(folder + "/user.reg"), before);
 }
 
-TEST(HiveStoreFolder, DefaultFolderFollowsTheEnvironment) {
-  {
-    ScopedEnv reg("HIVETRIMMER_REGISTRY", "/some/where");
-    EXPECT_EQ(DefaultRegistryFolder(), "/some/where");
-  }
-  ScopedEnv reg("HIVETRIMMER_REGISTRY", nullptr);
-  {
-    ScopedEnv xdg("XDG_DATA_HOME", "/xdg/data");
-    EXPECT_EQ(DefaultRegistryFolder(), "/xdg/data/hivetrimmer/registry");
-  }
-  ScopedEnv xdg("XDG_DATA_HOME", nullptr);
-  ScopedEnv home("HOME", "/home/someone");
-  EXPECT_EQ(DefaultRegistryFolder(), "/home/someone/.local/share/hivetrimmer/registry");
-  ScopedEnv relative("XDG_DATA_HOME", "relative/path");  // ignored, as the XDG rules say
-  EXPECT_EQ(DefaultRegistryFolder(), "/home/someone/.local/share/hivetrimmer/registry");
-}
-
 TEST(HiveStoreFolder, NewHivesTakeTheArchitectureOfTheOthers) {
   TTempDir dir;
   WriteWhole(dir.File("system.reg"), "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n"

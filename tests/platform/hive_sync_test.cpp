@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "hive_test_support.h"
+#include "support/fake_wine_server.h"
 #include "platform/hive/hivefile.h"
 
 namespace hv::test {
@@ -166,67 +167,6 @@ TEST_F(HiveStoreTest, AFailedWriteIsReportedAndChangesNothing) {
     EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
 }
 
-// Debian's Wine: the prefix's "wineserver" file names a folder in /tmp that
-// holds server-<dev>-<inode>/lock, on which the server keeps a write lock.
-class FakeWineServer {
- public:
-  explicit FakeWineServer(const std::filesystem::path& prefix) {
-    struct stat st {};
-    ::stat(prefix.c_str(), &st);
-    char name[64];
-    std::snprintf(name, sizeof name, "server-%llx-%llx", static_cast<unsigned long long>(st.st_dev),
-                  static_cast<unsigned long long>(st.st_ino));
-    std::filesystem::create_directories(serverBase_.path() / name);
-    lock_ = (serverBase_.path() / name / "lock").string();
-    WriteWhole(lock_, "");
-    WriteWhole((prefix / "wineserver").string(), serverBase_.path().filename().string());
-  }
-  ~FakeWineServer() { Stop(); }
-
-  const std::string& LockPath() const { return lock_; }
-
-  void Start() {
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(stop_), 0);
-    const std::string lock = lock_;
-    pid_ = Spawn([&, lock] {
-      ::close(ready[0]);
-      ::close(stop_[1]);
-      const int fd = ::open(lock.c_str(), O_RDWR);
-      struct flock fl {};
-      fl.l_type = F_WRLCK;
-      fl.l_whence = SEEK_SET;
-      fl.l_start = 0;
-      fl.l_len = 1;
-      if (fd < 0 || ::fcntl(fd, F_SETLK, &fl) != 0) return 2;
-      if (::write(ready[1], "x", 1) != 1) return 3;
-      char c;
-      while (::read(stop_[0], &c, 1) > 0) {
-      }
-      return 0;
-    });
-    ::close(ready[1]);
-    ::close(stop_[0]);
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ::close(ready[0]);
-  }
-
-  void Stop() {
-    if (pid_ <= 0) return;
-    ::close(stop_[1]);
-    WaitFor(pid_);
-    pid_ = -1;
-  }
-
- private:
-  TTempDir serverBase_;
-  std::string lock_;
-  int stop_[2] = {-1, -1};
-  pid_t pid_ = -1;
-};
-
 TEST_F(HiveStoreTest, ARunningWineRefusesChangesButNotReading) {
   const RegHandle key = Create(kHKEY_CURRENT_USER, "Software\\App");
   ASSERT_EQ(store_->SetValue(key, "v", kREG_DWORD, Dword(1)), kERROR_SUCCESS);
@@ -245,14 +185,54 @@ TEST_F(HiveStoreTest, ARunningWineRefusesChangesButNotReading) {
             kERROR_LOCK_VIOLATION);
   EXPECT_EQ(store_->DeleteValue(key, "v"), kERROR_LOCK_VIOLATION);
   EXPECT_EQ(store_->DeleteKey(kHKEY_CURRENT_USER, "Software\\App"), kERROR_LOCK_VIOLATION);
+  // Asked before anything is recorded, with the same reason.
+  EXPECT_EQ(store_->CheckChange(kHKEY_CURRENT_USER, u"Software\\App\\Missing"), kERROR_LOCK_VIOLATION);
+  EXPECT_NE(store_->LastError().find("wineserver -k"), std::string::npos) << store_->LastError();
+  EXPECT_EQ(store_->BeginTransaction(), kERROR_LOCK_VIOLATION);
   EXPECT_EQ(ReadWhole(File("user.reg")), before);
   EXPECT_EQ(QueryData(key, "v"), Dword(2));
   // Memory-only keys are not Wine's.
   EXPECT_EQ(store_->CreateKey(kHKEY_DYN_DATA, "Dyn", kKEY_ALL_ACCESS, &h, nullptr), kERROR_SUCCESS);
 
   wine.Stop();
+  EXPECT_EQ(store_->CheckChange(kHKEY_CURRENT_USER, u"Software\\App\\Missing"), kERROR_SUCCESS);
   EXPECT_EQ(store_->SetValue(key, "v", kREG_DWORD, Dword(4)), kERROR_SUCCESS);
   EXPECT_EQ(QueryData(key, "v"), Dword(4));
+}
+
+}  // namespace
+}  // namespace hv::test
+
+namespace hv::test {
+namespace {
+
+TEST_F(HiveStoreTest, ATransactionWritesEachHiveOnceOrNothing) {
+  const RegHandle user = Create(kHKEY_CURRENT_USER, "Software\\T");
+  const RegHandle machine = Create(kHKEY_LOCAL_MACHINE, "Software\\T");
+  const std::string userBefore = ReadWhole(File("user.reg")), machineBefore = ReadWhole(File("system.reg"));
+
+  ASSERT_EQ(store_->BeginTransaction(), kERROR_SUCCESS);
+  ASSERT_EQ(store_->SetValueW(user, u"\u65e5", kREG_SZ, std::string("a\0\0\0", 4)), kERROR_SUCCESS);
+  ASSERT_EQ(store_->SetValue(machine, "m", kREG_DWORD, Dword(1)), kERROR_SUCCESS);
+  // Made in memory only: readable here, not yet on disk.
+  std::string data;
+  EXPECT_EQ(store_->QueryValueW(user, u"\u65e5", nullptr, &data, nullptr), kERROR_SUCCESS);
+  EXPECT_EQ(ReadWhole(File("user.reg")), userBefore);
+  store_->AbortTransaction();
+  EXPECT_EQ(store_->QueryValueW(user, u"\u65e5", nullptr, &data, nullptr), kERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(ReadWhole(File("user.reg")), userBefore);
+  EXPECT_EQ(ReadWhole(File("system.reg")), machineBefore);
+
+  ASSERT_EQ(store_->BeginTransaction(), kERROR_SUCCESS);
+  ASSERT_EQ(store_->SetValueW(user, u"\u65e5", kREG_SZ, std::string("a\0\0\0", 4)), kERROR_SUCCESS);
+  ASSERT_EQ(store_->SetValue(machine, "m", kREG_DWORD, Dword(1)), kERROR_SUCCESS);
+  ASSERT_EQ(store_->CommitTransaction(), kERROR_SUCCESS);
+  Reopen();
+  RegHandle again = 0;
+  ASSERT_EQ(store_->OpenKeyW(kHKEY_CURRENT_USER, u"Software\\T", kKEY_READ, &again), kERROR_SUCCESS);
+  EXPECT_EQ(store_->QueryValueW(again, u"\u65e5", nullptr, &data, nullptr), kERROR_SUCCESS);
+  EXPECT_EQ(data, std::string("a\0\0\0", 4));
+  EXPECT_NE(ReadWhole(File("system.reg")), machineBefore);
 }
 
 }  // namespace

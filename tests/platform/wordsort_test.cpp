@@ -180,6 +180,20 @@ TEST_F(WordSort, KeysOrderAsTheComparison) {
     }
 }
 
+TEST_F(WordSort, KeysOfManyTextsAreEachTextsKey) {
+  const auto texts = SampleTexts();
+  std::vector<std::string_view> views(texts.begin(), texts.end());
+  views.push_back("");
+  std::string bytes = "left over";
+  std::vector<std::size_t> ends = {7};
+  WordSortKeys(views, bytes, ends);
+  ASSERT_EQ(ends.size(), views.size());
+  for (std::size_t i = 0; i < views.size(); ++i) {
+    const std::size_t from = i ? ends[i - 1] : 0;
+    EXPECT_EQ(bytes.substr(from, ends[i] - from), WordSortKey(views[i])) << Hex(std::string(views[i]));
+  }
+}
+
 TEST_F(WordSort, IsAConsistentOrdering) {
   const auto sorted = StableWordSort(SampleTexts());
   for (std::size_t i = 0; i < sorted.size(); ++i) {

@@ -20,7 +20,7 @@ acked=$work/acked
 # A value counts as acknowledged only once hvtool has reported success.
 worker() {
   local round=$1 i=0 file
-  while :; do
+  while [ -d "$work" ]; do
     local n="$round-$i"
     if "$hvtool" --registry "$store" reg add 'HKCU\Software\Crash' /v "v$n" /d "$n" /f >/dev/null 2>&1; then
       echo "v$n" >>"$acked"
@@ -35,14 +35,17 @@ worker() {
   done
 }
 
+# Job control gives every worker a process group of its own, set before it
+# runs, so one kill ends the worker and the hvtool it is running.
+set -m
 for ((k = 0; k < kills; k++)); do
-  setsid bash -c "$(declare -f worker); hvtool='$hvtool' store='$store' acked='$acked' work='$work' \
-    values_per_import=$values_per_import; worker $k" &
+  worker "$k" >/dev/null 2>&1 &
   leader=$!
   sleep "0.$(printf '%03d' $((RANDOM % 250)))"
   kill -KILL -- "-$leader" 2>/dev/null
   wait "$leader" 2>/dev/null
 done
+set +m
 
 failed=0
 fail() {

@@ -120,7 +120,11 @@ TEST_F(HvtoolReg, MissingKeysAndValuesAndBadArguments) {
       {{"query", "HKCU\\Software\\Nowhere"}, 1, "unable to find"},
       {{"query", "HKCU\\Software\\Bad", "/v", "w"}, 1, "unable to find"},
       {{"query", "HKXX\\Software"}, 1, "invalid key name"},
-      {{"query", "HKCU\\a\\\\b"}, 1, "invalid key name"},
+      {{"query", "HKCU\\a\\\\"}, 1, "invalid key name"},
+      {{"query", "HKCU\\\\a"}, 1, "invalid key name"},
+      {{"query", "HKCU\\"}, 1, "invalid key name"},
+      {{"query", "HKCU\\a\xFF"}, 1, "not valid UTF-8"},
+      {{"add", "HKCU\\x", "/v", "\xC3"}, 1, "not valid UTF-8"},
       {{"query"}, 1, "usage"},
       {{"add", "HKCU\\x", "/v", "a", "/ve"}, 1, "usage"},
       {{"add", "HKCU\\x", "/t", "REG_FOO"}, 1, "unknown data type"},
@@ -181,7 +185,15 @@ TEST_F(HvtoolReg, ExportImportRoundTripAndABadFile) {
   Ok({"add", "HKCU\\Software\\Trip", "/v", "s", "/d", "a\\b"});
   Ok({"add", "HKCU\\Software\\Trip\\Sub", "/v", "d", "/t", "REG_DWORD", "/d", "26"});
   const std::string file = dir_.File("trip.reg");
+  const std::u16string text =
+      u"Windows Registry Editor Version 5.00\r\n\r\n"
+      u"[HKEY_CURRENT_USER\\Software\\Trip]\r\n\"s\"=\"a\\\\b\"\r\n\r\n"
+      u"[HKEY_CURRENT_USER\\Software\\Trip\\Sub]\r\n\"d\"=dword:0000001A\r\n\r\n";
+  std::string utf16 = "\xFF\xFE";
+  for (char16_t c : text) utf16 += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
   Ok({"export", "HKCU\\Software\\Trip", file});
+  EXPECT_EQ(test::ReadWholeFile(file), utf16);  // as Windows' reg export writes it
+  Ok({"export", "HKCU\\Software\\Trip", file, "/regedit4", "/y"});
   EXPECT_EQ(test::ReadWholeFile(file),
             "REGEDIT4\r\n\r\n"
             "[HKEY_CURRENT_USER\\Software\\Trip]\r\n\"s\"=\"a\\\\b\"\r\n\r\n"
@@ -197,6 +209,64 @@ TEST_F(HvtoolReg, ExportImportRoundTripAndABadFile) {
   const test::RunResult r = Reg({"import", dir_.File("bad.reg")});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find(dir_.File("bad.reg") + ":3: "), std::string::npos) << r.err;
+}
+
+TEST_F(HvtoolReg, UnicodeNamesAndDataEndToEnd) {
+  // Two keys whose names have no character in the ANSI code page stay two
+  // keys, through add, query, export and import.
+  Ok({"add", "HKCU\\Software\\\u4e2d\u6587", "/v", "\u65e5", "/d", "\u041f\u0440\u0438\u0432\u0435\u0442 \u043c\u0438\u0440", "/f"});
+  Ok({"add", "HKCU\\Software\\\u65e5\u672c", "/v", "m", "/t", "REG_MULTI_SZ", "/d", "a\\0\u00fc\u20ac", "/f"});
+  const std::string shown = Ok({"query", "HKCU\\Software", "/s"});
+  EXPECT_NE(shown.find("HKEY_CURRENT_USER\\Software\\\u4e2d\u6587\n    \u65e5    REG_SZ    \u041f\u0440\u0438\u0432\u0435\u0442 \u043c\u0438\u0440\n"),
+            std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find("HKEY_CURRENT_USER\\Software\\\u65e5\u672c\n    m    REG_MULTI_SZ    a\\0\u00fc\u20ac\n"), std::string::npos)
+      << shown;
+  const std::string file = dir_.File("unicode.reg");
+  Ok({"export", "HKCU\\Software", file});
+  Ok({"delete", "HKCU\\Software\\\u4e2d\u6587", "/f"});
+  Ok({"delete", "HKCU\\Software\\\u65e5\u672c", "/f"});
+  EXPECT_EQ(Ok({"query", "HKCU\\Software", "/s"}).find("\u4e2d"), std::string::npos);
+  Ok({"import", file});
+  EXPECT_EQ(Ok({"query", "HKCU\\Software", "/s"}), shown);
+
+  // REGEDIT4 cannot carry them: refused, not substituted.
+  const test::RunResult four = Reg({"export", "HKCU\\Software", dir_.File("four.reg"), "/regedit4"});
+  EXPECT_EQ(four.status, 1);
+  EXPECT_NE(four.err.find("code page"), std::string::npos) << four.err;
+  EXPECT_FALSE(std::ifstream(dir_.File("four.reg")).good());
+}
+
+TEST_F(HvtoolReg, ImportWarnsOfSkippedLinesAndAppliesJoinedFiles) {
+  const std::string file = dir_.File("joined.reg");
+  std::ofstream(file, std::ios::binary) << "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\One]\r\n\"a\"=\"1\"\r\n\r\n"
+                                           "REGEDIT4\r\n\r\nstray text\r\n[HKEY_CURRENT_USER\\Software\\Two]\r\n\"b\"=\"2\"\r\n";
+  const test::RunResult r = Reg({"import", file});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "hvtool: reg import: " + file + ":8: warning: line skipped: not a [key] line, a value line or a "
+                   "comment (Wine's regedit skips it too)\n");
+  EXPECT_EQ(Stored("Software\\One", "a").first, kREG_SZ);
+  EXPECT_EQ(Stored("Software\\Two", "b").first, kREG_SZ);
+}
+
+TEST_F(HvtoolReg, ADanglingSymbolicLinkIsSkippedWithAWarning) {
+  Ok({"add", "HKCU\\Software\\Init", "/f"});
+  std::ofstream(Folder() + "/system.reg", std::ios::binary | std::ios::trunc)
+      << "WINE REGISTRY Version 2\n;; All keys relative to REGISTRY\\\\Machine\n\n#arch=win64\n"
+         "\n[Software\\\\HvLink\\\\Dangling] 1\n#link\n\"SymbolicLinkValue\"=hex(6):5c,00,52,00,65,00,67,00,69,00,73,00,74,"
+         "00,72,00,79,00,5c,00,4d,00,61,00,63,00,68,00,69,00,6e,00,65,00,5c,00,4e,00,6f,00\n"
+         "\n[Software\\\\HvLink\\\\Real] 1\n\"v\"=\"1\"\n";
+  const std::string file = dir_.File("links.reg");
+  const test::RunResult r = Reg({"export", "HKLM\\Software\\HvLink", file, "/regedit4"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("warning: HKEY_LOCAL_MACHINE\\Software\\HvLink\\Dangling skipped: "), std::string::npos) << r.err;
+  EXPECT_EQ(test::ReadWholeFile(file),
+            "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\HvLink]\r\n\r\n"
+            "[HKEY_LOCAL_MACHINE\\Software\\HvLink\\Real]\r\n\"v\"=\"1\"\r\n\r\n");
+  const test::RunResult q = Reg({"query", "HKLM\\Software\\HvLink", "/s"});
+  EXPECT_EQ(q.status, 0) << q.err;
+  EXPECT_NE(q.err.find("HKEY_LOCAL_MACHINE\\Software\\HvLink\\Dangling skipped"), std::string::npos) << q.err;
+  EXPECT_NE(q.out.find("HvLink\\Real\n    v    REG_SZ    1\n"), std::string::npos) << q.out;
 }
 
 TEST_F(HvtoolReg, RegistryOptionAfterRegAndADamagedStore) {

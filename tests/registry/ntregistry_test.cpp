@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/forwarding_backend.h"
+
 #include <vector>
 
 #include "registry/rootkeys.h"
@@ -12,9 +14,9 @@ namespace hv {
 namespace {
 
 // Passes every call to the store and notes the access masks asked for.
-class RecordingBackend : public RegistryBackend {
+class RecordingBackend : public test::TForwardingBackend {
  public:
-  explicit RecordingBackend(std::shared_ptr<RegistryBackend> inner) : inner_(std::move(inner)) {}
+  using TForwardingBackend::TForwardingBackend;
   std::vector<uint32_t> opens, creates;
 
   long OpenKey(RegHandle parent, std::string_view subKey, uint32_t access, RegHandle* result) override {
@@ -26,24 +28,6 @@ class RecordingBackend : public RegistryBackend {
     creates.push_back(access);
     return inner_->CreateKey(parent, subKey, access, result, created);
   }
-  long CloseKey(RegHandle key) override { return inner_->CloseKey(key); }
-  long DeleteKey(RegHandle parent, std::string_view subKey) override { return inner_->DeleteKey(parent, subKey); }
-  long DeleteValue(RegHandle key, std::string_view name) override { return inner_->DeleteValue(key, name); }
-  long QueryInfoKey(RegHandle key, RegKeyInfo* info) override { return inner_->QueryInfoKey(key, info); }
-  long EnumKey(RegHandle key, uint32_t index, std::string* name) override { return inner_->EnumKey(key, index, name); }
-  long EnumValue(RegHandle key, uint32_t index, std::string* name) override {
-    return inner_->EnumValue(key, index, name);
-  }
-  long QueryValue(RegHandle key, std::string_view name, uint32_t* type, std::string* data, uint32_t* size) override {
-    return inner_->QueryValue(key, name, type, data, size);
-  }
-  long SetValue(RegHandle key, std::string_view name, uint32_t type, std::string_view data) override {
-    return inner_->SetValue(key, name, type, data);
-  }
-  long FlushKey(RegHandle key) override { return inner_->FlushKey(key); }
-
- private:
-  std::shared_ptr<RegistryBackend> inner_;
 };
 
 // The message of the ERegistryException that call raises, or "" when none.

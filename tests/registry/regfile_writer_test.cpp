@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/utf16le.h"
+
+#include "registry/regfile_export.h"
 #include "registry/regfile_reader.h"
 
 namespace hv {
@@ -13,7 +16,8 @@ TEST(RegFileWriter, RecordPieces) {
   EXPECT_EQ(RegKeyLine("HKEY_CURRENT_USER", "\\Software\\Example\\\\", true),
             "[-HKEY_CURRENT_USER\\Software\\Example]");
   EXPECT_EQ(RegKeyLine("HKEY_USERS", ""), "[HKEY_USERS]");
-  EXPECT_EQ(RegKeyLine("HKEY_USERS", "\\"), "[HKEY_USERS\\]");
+  EXPECT_EQ(RegKeyLine("HKEY_USERS", "\\"), "[HKEY_USERS]");
+  EXPECT_EQ(RegKeyLine("HKEY_CURRENT_USER", "Software\\\\UndoDay\\"), "[HKEY_CURRENT_USER\\Software\\UndoDay]");
   EXPECT_EQ(RegValueNamePart(""), "@=");
   EXPECT_EQ(RegValueNamePart("a\"b"), "\"a\\\"b\"=");
   EXPECT_EQ(RegDwordData(26), "dword:0000001A");
@@ -24,42 +28,65 @@ TEST(RegFileWriter, RecordPieces) {
   EXPECT_EQ(RegDeleteValueLine(""), "@=-");
 }
 
-TEST(RegFileWriter, ValueLinesByType) {
+using test::W;
+
+
+TEST(RegFileWriter, ValueLinesByTypeGiveTheValueBack) {
   struct Case {
-    std::string name;
+    std::u16string name;
     uint32_t type;
     std::string data;
-    std::string line;
+    std::u16string regedit4;  // empty: REGEDIT4 cannot carry it
+    std::u16string version5;  // empty: no form can
   };
   const Case cases[] = {
-      {"s", kREG_SZ, std::string("-x\0", 3), "\"s\"=\"-x\""},
-      {"", kREG_SZ, std::string("\0", 1), "@=\"\""},
-      {"s", kREG_SZ, std::string("a\0b\0", 4), "\"s\"=hex(1):61,00,62,00"},  // embedded NUL kept
-      {"s", kREG_SZ, "ab", "\"s\"=hex(1):61,62"},                            // no closing NUL
-      {"s", kREG_SZ, std::string("a\r\nb\0", 5), "\"s\"=hex(1):61,0D,0A,62,00"},
-      {"d", kREG_DWORD, std::string("\x1A\0\0\0", 4), "\"d\"=dword:0000001A"},
-      {"d", kREG_DWORD, "\x1A", "\"d\"=hex(4):1A"},
-      {"b", kREG_BINARY, "\x0A\x1B\x2C", "\"b\"=hex:0A,1B,2C"},
-      {"b", kREG_BINARY, "", "\"b\"=hex:"},
-      {"e", kREG_EXPAND_SZ, std::string("%P%\0", 4), "\"e\"=hex(2):25,50,25,00"},
-      {"m", kREG_MULTI_SZ, std::string("a\0\0", 3), "\"m\"=hex(7):61,00,00"},
-      {"q", kREG_QWORD, std::string("\1\0\0\0\0\0\0\0", 8), "\"q\"=hex(b):01,00,00,00,00,00,00,00"},
-      {"n", kREG_NONE, "", "\"n\"=hex(0):"},
-      {"line\nname", kREG_SZ, std::string("x\0", 2), "\"line\\nname\"=\"x\""},
+      {u"s", kREG_SZ, W(u"-x\0"), u"\"s\"=\"-x\"", u"\"s\"=\"-x\""},
+      {u"", kREG_SZ, W(u"\0"), u"@=\"\"", u"@=\"\""},
+      {u"s", kREG_SZ, "", u"\"s\"=hex(1):", u"\"s\"=hex(1):"},
+      {u"s", kREG_SZ, W(std::u16string(u"a\0b\0", 4)), u"\"s\"=hex(1):61,00,62,00", u"\"s\"=hex(1):61,00,00,00,62,00,00,00"},
+      {u"s", kREG_SZ, W(u"ab"), u"", u""},    // no closing NUL: every import adds one
+      {u"s", kREG_SZ, "a\0b", u"", u""},      // an odd number of bytes
+      {u"s", kREG_SZ, W(std::u16string(u"a\r\nb\0", 5)), u"\"s\"=\"a\\r\\nb\"", u"\"s\"=\"a\\r\\nb\""},
+      {u"s", kREG_SZ, W(u"\u041f\u0440\0"), u"", u"\"s\"=\"\u041f\u0440\""},
+      {u"\u65e5", kREG_SZ, W(u"x\0"), u"", u"\"\u65e5\"=\"x\""},
+      {u"d", kREG_DWORD, std::string("\x1A\0\0\0", 4), u"\"d\"=dword:0000001A", u"\"d\"=dword:0000001A"},
+      {u"d", kREG_DWORD, "\x1A", u"\"d\"=hex(4):1A", u"\"d\"=hex(4):1A"},
+      {u"b", kREG_BINARY, "\x0A\x1B\x2C", u"\"b\"=hex:0A,1B,2C", u"\"b\"=hex:0A,1B,2C"},
+      {u"b", kREG_BINARY, "", u"\"b\"=hex:", u"\"b\"=hex:"},
+      {u"e", kREG_EXPAND_SZ, W(u"%P%\u00e9\0"), u"\"e\"=hex(2):25,50,25,E9,00", u"\"e\"=hex(2):25,00,50,00,25,00,E9,00,00,00"},
+      {u"e", kREG_EXPAND_SZ, W(u"\u4e2d\0"), u"", u"\"e\"=hex(2):2D,4E,00,00"},
+      {u"m", kREG_MULTI_SZ, W(std::u16string(u"a\0\0", 3)), u"\"m\"=hex(7):61,00,00", u"\"m\"=hex(7):61,00,00,00,00,00"},
+      {u"q", kREG_QWORD, std::string("\1\0\0\0\0\0\0\0", 8), u"\"q\"=hex(b):01,00,00,00,00,00,00,00",
+       u"\"q\"=hex(b):01,00,00,00,00,00,00,00"},
+      {u"n", kREG_NONE, "", u"\"n\"=hex(0):", u"\"n\"=hex(0):"},
+      {u"line\nname", kREG_SZ, W(u"x\0"), u"\"line\\nname\"=\"x\"", u"\"line\\nname\"=\"x\""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
-    const std::string line = RegValueLine(c.name, c.type, c.data);
-    EXPECT_EQ(line, c.line);
-    // What the writer produces, the reader takes back unchanged.
-    TRegFile file;
-    TRegFileError error;
-    ASSERT_TRUE(ParseRegFile("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\k]\r\n" + line + "\r\n", "w.reg", &file, &error))
-        << error.Text();
-    ASSERT_EQ(file.ops.size(), 2u);
-    EXPECT_EQ(file.ops[1].name, c.name);
-    EXPECT_EQ(file.ops[1].type, c.type);
-    EXPECT_EQ(file.ops[1].data, c.data);
+    for (const TRegFileFormat format : {TRegFileFormat::Regedit4, TRegFileFormat::Version5}) {
+      const std::u16string& expected = format == TRegFileFormat::Regedit4 ? c.regedit4 : c.version5;
+      SCOPED_TRACE(std::string(format == TRegFileFormat::Regedit4 ? "REGEDIT4 " : "version 5 ") +
+                   std::to_string(&c - cases));
+      std::u16string line;
+      std::string why;
+      const bool written = RegValueLine(format, c.name, c.type, c.data, &line, &why);
+      EXPECT_EQ(written, !expected.empty()) << why;
+      if (!written) {
+        EXPECT_FALSE(why.empty());
+        continue;
+      }
+      EXPECT_EQ(line, expected);
+      // What the writer produces, the reader takes back unchanged.
+      const std::u16string text = RegFileText(format, u"[HKEY_CURRENT_USER\\k]\r\n" + line + u"\r\n");
+      std::string bytes;
+      ASSERT_TRUE(EncodeRegText(format, text, &bytes));
+      TRegFile file;
+      TRegFileError error;
+      ASSERT_TRUE(ParseRegFile(bytes, "w.reg", &file, &error)) << error.Text();
+      ASSERT_EQ(file.ops.size(), 2u);
+      EXPECT_EQ(file.ops[1].name, c.name);
+      EXPECT_EQ(file.ops[1].type, c.type);
+      EXPECT_EQ(file.ops[1].data, c.data);
+    }
   }
 }
 

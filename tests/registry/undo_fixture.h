@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+
+#include "support/step_markers.h"
 #include <iterator>
 #include <string>
 #include <utility>
@@ -23,6 +25,8 @@ class UndoTest : public StoreTest {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
+  // The backup file's records, without the lines that mark each command's step.
+  static std::string BackupRecords(const std::string& file) { return test::WithoutStepMarkers(ReadFile(file)); }
   static void WriteFile(const std::string& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
   }
@@ -59,8 +63,7 @@ class UndoTest : public StoreTest {
     TRegFile parsed;
     TRegFileError error;
     ASSERT_TRUE(ReadRegFile(Backup(), &parsed, &error)) << error.Text();
-    TNTRegistry reg(store());
-    ASSERT_TRUE(ApplyRegFile(parsed, Backup(), reg, &error)) << error.Text();
+    ASSERT_TRUE(ApplyRegFile(parsed, Backup(), *store(), &error)) << error.Text();
   }
 };
 

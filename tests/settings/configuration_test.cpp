@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/forwarding_backend.h"
+
 #include <memory>
 
 #include "platform/hivestore.h"
@@ -134,30 +136,15 @@ TEST(ConfigurationRules, BrowsedNameGetsTheExtensionOnlyWhenItHasNone) {
 }
 
 // Fails the writes of one value name, passing everything else on.
-class TFailingWrites : public RegistryBackend {
+class TFailingWrites : public test::TForwardingBackend {
  public:
   TFailingWrites(std::shared_ptr<RegistryBackend> inner, std::string failing)
-      : inner_(std::move(inner)), failing_(std::move(failing)) {}
-  long OpenKey(RegHandle p, std::string_view k, uint32_t a, RegHandle* r) override { return inner_->OpenKey(p, k, a, r); }
-  long CreateKey(RegHandle p, std::string_view k, uint32_t a, RegHandle* r, bool* c) override {
-    return inner_->CreateKey(p, k, a, r, c);
-  }
-  long CloseKey(RegHandle k) override { return inner_->CloseKey(k); }
-  long DeleteKey(RegHandle p, std::string_view k) override { return inner_->DeleteKey(p, k); }
-  long DeleteValue(RegHandle k, std::string_view n) override { return inner_->DeleteValue(k, n); }
-  long QueryInfoKey(RegHandle k, RegKeyInfo* i) override { return inner_->QueryInfoKey(k, i); }
-  long EnumKey(RegHandle k, uint32_t i, std::string* n) override { return inner_->EnumKey(k, i, n); }
-  long EnumValue(RegHandle k, uint32_t i, std::string* n) override { return inner_->EnumValue(k, i, n); }
-  long QueryValue(RegHandle k, std::string_view n, uint32_t* t, std::string* d, uint32_t* s) override {
-    return inner_->QueryValue(k, n, t, d, s);
-  }
+      : TForwardingBackend(std::move(inner)), failing_(std::move(failing)) {}
   long SetValue(RegHandle k, std::string_view n, uint32_t t, std::string_view d) override {
     return n == failing_ ? kERROR_ACCESS_DENIED : inner_->SetValue(k, n, t, d);
   }
-  long FlushKey(RegHandle k) override { return inner_->FlushKey(k); }
 
  private:
-  std::shared_ptr<RegistryBackend> inner_;
   std::string failing_;
 };
 

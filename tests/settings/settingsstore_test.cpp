@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/forwarding_backend.h"
+
 #include "registry/reginifile.h"
 #include "registry_fixture.h"
 
@@ -58,32 +60,15 @@ TEST_F(SettingsStoreTest, FirstRunKeepsEverythingAndCreatesTheKey) {
 
 // Passes every call on to the store and notes the names of the values set,
 // in the order they are set (the store itself lists values sorted).
-class TRecordingBackend : public RegistryBackend {
+class TRecordingBackend : public test::TForwardingBackend {
  public:
-  explicit TRecordingBackend(std::shared_ptr<RegistryBackend> inner) : inner_(std::move(inner)) {}
+  using TForwardingBackend::TForwardingBackend;
   std::vector<std::string> written;
 
-  long OpenKey(RegHandle p, std::string_view k, uint32_t a, RegHandle* r) override { return inner_->OpenKey(p, k, a, r); }
-  long CreateKey(RegHandle p, std::string_view k, uint32_t a, RegHandle* r, bool* c) override {
-    return inner_->CreateKey(p, k, a, r, c);
-  }
-  long CloseKey(RegHandle k) override { return inner_->CloseKey(k); }
-  long DeleteKey(RegHandle p, std::string_view k) override { return inner_->DeleteKey(p, k); }
-  long DeleteValue(RegHandle k, std::string_view n) override { return inner_->DeleteValue(k, n); }
-  long QueryInfoKey(RegHandle k, RegKeyInfo* i) override { return inner_->QueryInfoKey(k, i); }
-  long EnumKey(RegHandle k, uint32_t i, std::string* n) override { return inner_->EnumKey(k, i, n); }
-  long EnumValue(RegHandle k, uint32_t i, std::string* n) override { return inner_->EnumValue(k, i, n); }
-  long QueryValue(RegHandle k, std::string_view n, uint32_t* t, std::string* d, uint32_t* s) override {
-    return inner_->QueryValue(k, n, t, d, s);
-  }
   long SetValue(RegHandle k, std::string_view n, uint32_t t, std::string_view d) override {
     written.emplace_back(n);
     return inner_->SetValue(k, n, t, d);
   }
-  long FlushKey(RegHandle k) override { return inner_->FlushKey(k); }
-
- private:
-  std::shared_ptr<RegistryBackend> inner_;
 };
 
 TEST_F(SettingsStoreTest, SaveWritesEveryValueAsTextInOrder) {

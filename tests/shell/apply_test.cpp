@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QToolButton>
 
@@ -25,8 +26,10 @@
 #include "settings/startuppassword.h"
 #include "shell/mainform.h"
 #include "widgets/qttext.h"
+#include "support/fake_wine_server.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
+#include "support/step_markers.h"
 #include "support/temp_dir.h"
 
 namespace hv {
@@ -54,7 +57,7 @@ class ApplyTest : public test::TWindowTest {
   std::string Backup() const { return form->ProgramDir() + form->BackupFile(); }
   std::string BackupText() const {
     std::ifstream in(Backup(), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return test::WithoutStepMarkers(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
   }
 
   // A top-level entry on HKEY_CURRENT_USER, shown in the entry view.
@@ -91,7 +94,7 @@ TEST_F(ApplyTest, ModifyWritesTheTypedValueAndTheBackupUndoesIt) {
   EXPECT_EQ(Value("Software\\Test", "Name"), std::make_pair(kREG_SZ, "first\0"s));
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].kind, TMsgKind::Information);
-  EXPECT_EQ(dialogs.LastText(), Msg(32) + " " + Msg(1) + ": " + form->BackupFile());
+  EXPECT_EQ(dialogs.LastText(), Msg(32) + " " + Msg(1) + ": " + ProgramDir() + form->BackupFile());
   // The view shows the new state.
   EXPECT_EQ(Text(form->EditValue), "first");
   EXPECT_EQ(Text(form->LabelStat), Msg(23));
@@ -106,6 +109,41 @@ TEST_F(ApplyTest, ModifyWritesTheTypedValueAndTheBackupUndoesIt) {
 
   ImportBackup();
   EXPECT_EQ(Value("Software\\Test", "Name"), std::make_pair(kREG_SZ, "text\0"s));
+}
+
+TEST_F(ApplyTest, UndoLastRegistryChangeTakesBackOneCommandAndShowsTheRestoredState) {
+  ShowEntry("Name", rvkString);
+  emit form->MIActions->aboutToShow();  // the menu's state follows the backup file
+  EXPECT_FALSE(form->MIUndoRegistryChange->isEnabled()) << "no backup file yet";
+  form->EditValue->setText("first");
+  form->SBModify->trigger();
+  ShowEntry("Fresh", rvkString, "Software\\Made\\Here");
+  dialogs.answers.push_back(TMsgResult::Yes);  // create the missing key
+  form->EditValue->setText("new");
+  form->SBModify->trigger();
+  ASSERT_TRUE(KeyExists("Software\\Made\\Here"));
+  emit form->MIActions->aboutToShow();
+  EXPECT_TRUE(form->MIUndoRegistryChange->isEnabled());
+
+  // One step takes back the whole command: the value and the keys it made.
+  dialogs.messages.clear();
+  form->MIUndoRegistryChange->trigger();
+  EXPECT_FALSE(KeyExists("Software\\Made"));
+  EXPECT_EQ(Value("Software\\Test", "Name"), std::make_pair(kREG_SZ, "first\0"s));
+  ASSERT_FALSE(dialogs.messages.empty());
+  EXPECT_EQ(dialogs.messages.back().kind, TMsgKind::Information);
+  EXPECT_EQ(dialogs.LastText(), Msg(83));
+  EXPECT_EQ(Text(form->LabelStat), Msg(21)) << "the view shows the key gone again";
+
+  form->MIUndoRegistryChange->trigger();
+  EXPECT_EQ(Value("Software\\Test", "Name"), std::make_pair(kREG_SZ, "text\0"s));
+  EXPECT_EQ(BackupText(), "REGEDIT4\r\n");
+  EXPECT_FALSE(form->MIUndoRegistryChange->isEnabled()) << "nothing left to take back";
+  dialogs.messages.clear();
+  form->MIUndoRegistryChangeClick();
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].kind, TMsgKind::Error);
+  EXPECT_EQ(FromQt(form->MIUndoRegistryChange->text()), "&Undo last registry change");
 }
 
 TEST_F(ApplyTest, ModifyWritesByTheKindTheInspectionFound) {
@@ -141,7 +179,7 @@ TEST_F(ApplyTest, AnExpandableStringStaysExpandableAndTheBackupRestoresItsTypeTo
   form->EditValue->setText("%USERPROFILE%\\tools;%PATH%");
   form->SBModify->trigger();
   EXPECT_EQ(Value("Environment", "PATH"), std::make_pair(kREG_EXPAND_SZ, "%USERPROFILE%\\tools;%PATH%\0"s));
-  EXPECT_EQ(dialogs.LastText(), Msg(32) + " " + Msg(1) + ": " + form->BackupFile());
+  EXPECT_EQ(dialogs.LastText(), Msg(32) + " " + Msg(1) + ": " + ProgramDir() + form->BackupFile());
   EXPECT_EQ(Text(form->EditValue), "%USERPROFILE%\\tools;%PATH%");
   // The record keeps the type: an expandable string is recorded as its bytes.
   EXPECT_NE(BackupText().find("[HKEY_CURRENT_USER\\Environment]\r\n\"PATH\"=hex(2):25,55,53,45,52"),
@@ -222,7 +260,7 @@ TEST_F(ApplyTest, DeleteKeyParameterRecordsTheValueAndTheViewLosesIt) {
   EXPECT_EQ(Value("Software\\Test", "Dword"), std::make_pair(kREG_DWORD, "\xFF\xFF\xFF\xFF"s));
 }
 
-TEST_F(ApplyTest, DeleteSubkeyAsksWithTheKeyAndWritesNoBackup) {
+TEST_F(ApplyTest, DeleteSubkeyAsksWithTheKeyAndTheBackupBringsTheSubtreeBack) {
   ShowEntry("Name", rvkString);
   dialogs.answers = {TMsgResult::Yes};
   form->SBDelKey->trigger();
@@ -230,10 +268,41 @@ TEST_F(ApplyTest, DeleteSubkeyAsksWithTheKeyAndWritesNoBackup) {
   EXPECT_EQ(dialogs.LastText(), Msg(36) + " \"Software\\Test\"?");
   EXPECT_FALSE(KeyExists("Software\\Test"));
   EXPECT_TRUE(KeyExists("Software"));
-  EXPECT_FALSE(fs::exists(Backup()));
   EXPECT_EQ(Text(form->LabelStat), Msg(21));
   EXPECT_FALSE(form->MIDeletesubkey->isEnabled());
   EXPECT_FALSE(form->SBParDown->isEnabled());
+
+  ImportBackup();
+  EXPECT_EQ(Value("Software\\Test", "Name"), std::make_pair(kREG_SZ, "text\0"s));
+  EXPECT_EQ(Value("Software\\Test", "Dword"), std::make_pair(kREG_DWORD, "\xFF\xFF\xFF\xFF"s));
+  EXPECT_TRUE(KeyExists("Software\\Test\\Below\\Deeper"));
+}
+
+TEST_F(ApplyTest, ARunningWineIsReportedWithItsReasonAndNothingIsRecorded) {
+  ShowEntry("Name", rvkString);
+  form->EditValue->setText("x");
+  form->SBModify->trigger();  // a first record: the file must stay as it is
+  dialogs.messages.clear();
+  const std::string backup = BackupText();
+  test::FakeWineServer wine(registryDir.path());
+  wine.Start();
+
+  form->EditValue->setText("changed");
+  form->SBModify->trigger();
+  dialogs.answers = {TMsgResult::Yes};
+  form->SBDelPar->trigger();
+  dialogs.answers = {TMsgResult::Yes};
+  form->SBDelKey->trigger();
+  for (const auto& m : dialogs.messages) {
+    if (m.kind != TMsgKind::Error) continue;
+    EXPECT_NE(m.text.find("Wine is running on the registry"), std::string::npos) << m.text;
+    EXPECT_NE(m.text.find("wineserver -k"), std::string::npos) << m.text;
+  }
+  ASSERT_EQ(dialogs.messages.size(), 5u);  // one error, and a question and an error for each delete
+  EXPECT_EQ(dialogs.messages[0].kind, TMsgKind::Error);
+  EXPECT_EQ(BackupText(), backup);
+  EXPECT_EQ(Value("Software\\Test", "Name"), std::make_pair(kREG_SZ, "x\0"s));
+  EXPECT_TRUE(KeyExists("Software\\Test\\Below"));
 }
 
 TEST_F(ApplyTest, ACommandWhoseButtonIsDisabledDoesNothing) {

@@ -23,18 +23,22 @@
 #include <QToolButton>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "platform/hivestore.h"
 #include "registry/ntregistry.h"
 #include "registry/registry_access.h"
 #include "registry/reginifile.h"
+#include "registry/regedit_open.h"
+#include "settings/desktopassociation.h"
 #include "settings/filetypes.h"
 #include "settings/startuppassword.h"
 #include "settings/textcoding.h"
 #include "shell/mainform.h"
 #include "widgets/qttext.h"
 #include "support/qt_app.h"
+#include "support/run_program.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 
@@ -75,7 +79,7 @@ class ConfigTest : public test::TWindowTest {
   // dropped), given the password when one is asked.
   std::unique_ptr<TFormMain> Start(std::optional<std::string> password = std::nullopt) {
     if (password) dialogs.passwordAnswers.push_back(*password);
-    auto form = std::make_unique<TFormMain>(dialogs, TFormMainOptions{ProgramDir(), {}});
+    auto form = std::make_unique<TFormMain>(dialogs, TFormMainOptions{ProgramDir(), {}, {}});
     EXPECT_TRUE(form->FormShow());
     dialogs.messages.clear();
     return form;
@@ -272,7 +276,7 @@ TEST_F(ConfigTest, PasswordWhoseCodedFormHoldsCodeZeroStillOpens) {
   EXPECT_EQ(PasswordValues(), (TPasswordValues{Coded("\xF6x"), kREG_BINARY, kPasswordOn}));
   for (const char* typed : {"", "\xF6", "\xF6x"}) {
     dialogs.passwordAnswers.push_back(std::string(typed));
-    TFormMain next(dialogs, TFormMainOptions{ProgramDir(), {}});
+    TFormMain next(dialogs, TFormMainOptions{ProgramDir(), {}, {}});
     EXPECT_EQ(next.FormShow(), std::string(typed) == "\xF6x") << typed;
   }
 }
@@ -374,7 +378,7 @@ TEST_F(ConfigTest, AssociationFollowsTheCheckBox) {
   EXPECT_EQ(ClassesDefault("HvTrimmer\\shell\\open\\command"), ShellCommandProgram(program) + " \"%1\"");
 
   // The dialog shows the live state: removed behind its back, it is unchecked.
-  UnregisterDataFileType();
+  RemoveAssociation();
   Configure(*form, [](TFormConfig& dlg) {
     EXPECT_FALSE(dlg.CBRegisterExt->isChecked());
     dlg.ButOk->click();
@@ -395,6 +399,9 @@ TEST_F(ConfigTest, AssociationFollowsTheCheckBox) {
 TEST_F(ConfigTest, AssociationThatCannotBeWrittenShowsTheRealStateNextTime) {
   auto form = Start();
   ASSERT_EQ(Store().SetKeyReadOnly(kHKEY_CLASSES_ROOT, "", true), kERROR_SUCCESS);
+  // Nor can the desktop's list be written: its folder would lie below a file.
+  std::ofstream(xdgDir.File("file")) << "x";
+  test::TScopedEnv config("XDG_CONFIG_HOME", xdgDir.File("file") + "/config");
   Configure(*form, [](TFormConfig& dlg) {
     dlg.CBRegisterExt->click();
     dlg.ButOk->click();
@@ -404,6 +411,68 @@ TEST_F(ConfigTest, AssociationThatCannotBeWrittenShowsTheRealStateNextTime) {
     EXPECT_FALSE(dlg.CBRegisterExt->isChecked());
     dlg.ButCancel->click();
   });
+}
+
+TEST_F(ConfigTest, AssociationMakesTheProgramTheDesktopDefaultAndUndoesExactlyThat) {
+  if (FindProgramOnPath("xdg-mime").empty()) GTEST_SKIP() << "xdg-mime is not installed";
+  auto desktopDefault = [] { return test::RunProgram("xdg-mime", {"query", "default", kCatalogueMimeType}).out; };
+  // Installed as on a real system: our desktop file and another program for
+  // the type, which the system makes the default; xdg-mime names only
+  // applications whose program is on PATH.
+  const fs::path applications = xdgDir.path() / "system/applications";
+  fs::create_directories(applications);
+  fs::copy_file(fs::path(HV_TEST_DATA_DIR) / "../../data/desktop/hivetrimmer.desktop", applications / kDesktopFileName);
+  std::ofstream(applications / "other.desktop") << "[Desktop Entry]\nType=Application\nName=Other\nExec=sh %f\n"
+                                                   "MimeType=" << kCatalogueMimeType << ";\n";
+  std::ofstream(applications / "mimeapps.list") << "[Default Applications]\n" << kCatalogueMimeType << "=other.desktop\n";
+  test::TScopedEnv withProgram("PATH", std::string(HV_BIN_DIR) + ":" + std::getenv("PATH"));
+  // xdg-mime's own way, not that of the desktop the tests happen to run on.
+  test::TScopedEnv noDesktop("XDG_CURRENT_DESKTOP", nullptr), noSession("DESKTOP_SESSION", nullptr),
+      noKde("KDE_FULL_SESSION", nullptr), noGnome("GNOME_DESKTOP_SESSION_ID", nullptr);
+  // The user's own defaults, which the association must leave as they are.
+  const std::string list = xdgDir.File("config") + "/mimeapps.list";
+  fs::create_directories(xdgDir.File("config"));
+  const std::string users = "[Default Applications]\ntext/plain=ed.desktop\n";
+  std::ofstream(list) << users;
+  ASSERT_EQ(desktopDefault(), "other.desktop\n");
+
+  auto form = Start();
+  Configure(*form, [](TFormConfig& dlg) {
+    EXPECT_FALSE(dlg.CBRegisterExt->isChecked());
+    dlg.CBRegisterExt->click();
+    dlg.ButOk->click();
+  });
+  EXPECT_EQ(desktopDefault(), "hivetrimmer.desktop\n");
+  EXPECT_EQ(ClassesDefault(".hvt"), "HvTrimmer");
+
+  // The desktop's default alone counts as the association too.
+  UnregisterDataFileType();
+  Configure(*form, [](TFormConfig& dlg) {
+    EXPECT_TRUE(dlg.CBRegisterExt->isChecked());
+    dlg.CBRegisterExt->click();
+    dlg.ButOk->click();
+  });
+  EXPECT_EQ(desktopDefault(), "other.desktop\n");
+  EXPECT_EQ(test::ReadWholeFile(list), users);
+  Configure(*form, [](TFormConfig& dlg) {
+    EXPECT_FALSE(dlg.CBRegisterExt->isChecked());
+    dlg.ButCancel->click();
+  });
+
+  // A default the user later gave another program is not taken away.
+  Configure(*form, [](TFormConfig& dlg) {
+    dlg.CBRegisterExt->click();
+    dlg.ButOk->click();
+  });
+  ASSERT_EQ(test::RunProgram("xdg-mime", {"default", "other.desktop", kCatalogueMimeType}).status, 0);
+  const std::string chosenByUser = test::ReadWholeFile(list);
+  Configure(*form, [](TFormConfig& dlg) {
+    EXPECT_TRUE(dlg.CBRegisterExt->isChecked());  // the Wine keys are still there
+    dlg.CBRegisterExt->click();
+    dlg.ButOk->click();
+  });
+  EXPECT_EQ(test::ReadWholeFile(list), chosenByUser);
+  EXPECT_EQ(ClassesDefault(".hvt"), "<missing>");
 }
 
 TEST_F(ConfigTest, BrowseAppendsTheExtensionWhenTheNameHasNone) {

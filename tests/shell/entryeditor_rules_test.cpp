@@ -247,6 +247,29 @@ TEST(KeyList, NewKeysAreAppendedOnceWhateverTheirCase) {
   EXPECT_EQ(again.Items, (std::vector<std::string>{"Software\\Classes", "Caf\xE9", "TwoLines"}));
 }
 
+TEST(KeyList, TheUsersCopyIsMergedOverTheShippedList) {
+  test::TTempDir dir;
+  const std::string shipped = dir.File("shipped.str");
+  const std::string own = dir.File("own.str");
+  std::ofstream(shipped, std::ios::binary) << "Software\\A\r\nSoftware\\B\r\n";
+  TKeyList list;
+  list.LoadMerged(shipped, own);  // no copy of the user's yet
+  EXPECT_EQ(list.Items, (std::vector<std::string>{"Software\\A", "Software\\B"}));
+  // A new key goes to the user's copy, with the shipped ones.
+  ASSERT_TRUE(list.AddAndSave("Software\\Mine", own));
+  EXPECT_EQ(ReadAll(shipped), "Software\\A\r\nSoftware\\B\r\n");
+  // A newer shipped list still brings its keys; the user's stay, once each.
+  std::ofstream(shipped, std::ios::binary) << "Software\\A\r\nSoftware\\C\r\n";
+  TKeyList again;
+  again.LoadMerged(shipped, own);
+  EXPECT_EQ(again.Items,
+            (std::vector<std::string>{"Software\\A", "Software\\C", "Software\\B", "Software\\Mine"}));
+  // One folder for both: one file.
+  TKeyList same;
+  same.LoadMerged(own, own);
+  EXPECT_EQ(same.Items, (std::vector<std::string>{"Software\\A", "Software\\B", "Software\\Mine"}));
+}
+
 TEST(KeyList, AFileThatCannotBeWrittenIsReportedAndNotListed) {
   test::TTempDir dir;
   fs::create_directory(dir.path() / "ComKeys.str");

@@ -54,7 +54,7 @@ class EntryEditorTest : public ::testing::Test {
   // The editor as an add over the given entry view, shown without a modal loop.
   std::unique_ptr<TFormAdd> Open(TEntryEditorSource source, const std::string& theme = "",
                                  const std::string& version = "4") {
-    auto form = std::make_unique<TFormAdd>(lang, dialogs, ProgramDir(), std::move(source));
+    auto form = std::make_unique<TFormAdd>(lang, dialogs, ProgramDir(), ProgramDir(), std::move(source));
     form->Theme = theme;
     form->Version = version;
     form->show();
@@ -81,7 +81,7 @@ TEST_F(EntryEditorTest, CaptionsComeFromThePackByNumber) {
   std::ofstream(dir.File("english.lng"), std::ios::binary | std::ios::trunc) << pack;
   ASSERT_EQ(lang.LoadLanguage(), kLangLoaded);
 
-  TFormAdd f(lang, dialogs, ProgramDir(), {});
+  TFormAdd f(lang, dialogs, ProgramDir(), ProgramDir(), {});
   EXPECT_EQ(f.windowTitle(), "Hivetrimmer - T59");
   const struct {
     QString actual;
@@ -312,7 +312,7 @@ TEST_F(EntryEditorTest, SitsBesideTheMainWindowAndScalesItsControls) {
   QWidget main;
   main.setGeometry(200, 150, 600, 400);
   main.show();
-  TFormAdd f(lang, dialogs, ProgramDir(), {}, &main);
+  TFormAdd f(lang, dialogs, ProgramDir(), ProgramDir(), {}, &main);
   f.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
   EXPECT_EQ(f.pos(), QPoint(main.x() + 100, main.y()));

@@ -1,7 +1,9 @@
 #pragma once
 // A main window test: a fresh temporary registry store (with the installer's
 // password key) and program folder with the language packs, every dialog
-// answered from the script.
+// answered from the script. The user's XDG folders are temporary too, so
+// that nothing reaches the real user's files (desktop defaults, the list of
+// chosen stores, the per-user data folder).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include "settings/startuppassword.h"
 #include "shell/mainform.h"
 #include "support/qt_app.h"
+#include "support/scoped_env.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 
@@ -42,7 +45,7 @@ class TWindowTest : public ::testing::Test {
   }
 
   std::unique_ptr<TFormMain> Create(std::vector<std::string> args = {}) {
-    return std::make_unique<TFormMain>(dialogs, TFormMainOptions{ProgramDir(), std::move(args)});
+    return std::make_unique<TFormMain>(dialogs, TFormMainOptions{ProgramDir(), std::move(args), {}});
   }
 
   // form, started without a catalogue; its one information box is dropped.
@@ -54,6 +57,11 @@ class TWindowTest : public ::testing::Test {
 
   std::string Msg(int k) const { return form->Lang1().MessageText(k); }
 
+  TTempDir xdgDir;
+  TScopedEnv xdgData{"XDG_DATA_HOME", xdgDir.File("data")};
+  TScopedEnv xdgConfig{"XDG_CONFIG_HOME", xdgDir.File("config")};
+  TScopedEnv xdgDataDirs{"XDG_DATA_DIRS", xdgDir.File("system")};
+  TScopedEnv xdgConfigDirs{"XDG_CONFIG_DIRS", xdgDir.File("system-config")};
   TTempDir registryDir;
   TTempDir programDir;
   TScriptedDialogs dialogs;

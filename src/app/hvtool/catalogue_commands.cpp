@@ -11,7 +11,6 @@
 #include "core/textfile.h"
 #include "core/translation.h"
 #include "core/treesearch.h"
-#include "lang/lang.h"
 #include "platform/codepage.h"
 #include "platform/osversion.h"
 #include "registry/inspection.h"
@@ -34,19 +33,6 @@ std::string CaptionPath(const TTreeNode* node) {
 bool Load(TDataTree& tree, const std::string& file, std::string* error) {
   return LoadCatalogue(tree, false, file, IsTextName(file), error);
 }
-
-// The language pack beside hvtool, as the window loads its own.
-TLang& Pack() {
-  static TLang lang;
-  static const bool loaded = [] {
-    lang.ProgramDir = ProgramDirectory();
-    lang.LoadLanguage();
-    return true;
-  }();
-  (void)loaded;
-  return lang;
-}
-std::string PackMessage(int k) { return Pack().MessageText(k); }
 
 // Opens the store of --registry (given to the command or before it).
 bool OpenRegistry(const TParsedArgs& a, std::string* error) {

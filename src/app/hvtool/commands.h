@@ -36,6 +36,13 @@ int Translate(const Args& args);
 int Mark(const Args& args);
 int Find(const Args& args);
 int Report(const Args& args);
+
+// The commands that change the registry, with their undo records, and taking
+// changes back from the backup file (change_commands.cpp).
+int Apply(const Args& args);
+int DeleteValue(const Args& args);
+int DeleteKey(const Args& args);
+int Undo(const Args& args);
 // hvtool admx FOLDER_OR_ADMX... [--lang en-US] OUT: Group Policy templates
 // as a data file, with a summary of what was imported (admx_commands.cpp).
 int Admx(const Args& args);

@@ -5,7 +5,9 @@
 
 #include "core/datafile.h"
 #include "core/textfile.h"
+#include "lang/lang.h"
 #include "platform/codepage.h"
+#include "platform/programfolders.h"
 
 namespace hv::tool {
 
@@ -42,10 +44,17 @@ TTreeNode* FindByCaptions(const TDataTree& tree, const std::string& captions) {
   return node;
 }
 
-std::string ProgramDirectory() {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec || exe.empty() ? std::string() : exe.parent_path().string() + "/";
+std::string ProgramDirectory() { return ProgramDataFolder().folder; }
+
+std::string PackMessage(int k) {
+  static TLang lang;
+  static const bool loaded = [] {
+    lang.ProgramDir = ProgramDirectory();
+    lang.LoadLanguage();
+    return true;
+  }();
+  (void)loaded;
+  return lang.MessageText(k);
 }
 
 }  // namespace hv::tool

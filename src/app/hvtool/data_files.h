@@ -18,8 +18,12 @@ bool LoadCatalogue(TDataTree& tree, bool combine, const std::string& name, bool 
 // when there is none.
 TTreeNode* FindByCaptions(const TDataTree& tree, const std::string& captions);
 
-// The folder of the running program, where the build puts the language
-// packs; empty when it cannot be told.
+// Message k of the language pack that loads from the data folder, as the
+// window shows it (ANSI).
+std::string PackMessage(int k);
+
+// The programs' data folder, where the language packs are: beside hvtool in
+// the build folder, share/hivetrimmer when installed.
 std::string ProgramDirectory();
 
 }  // namespace hv::tool

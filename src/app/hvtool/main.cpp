@@ -34,6 +34,11 @@ const Command kCommands[] = {
     {"find", hv::tool::Find,
      "find FILE (--caption | --key | --parameter) TEXT [--whole-word] [--match-case] [--up] [--from A\\B\\C]"},
     {"report", hv::tool::Report, "[--registry DIR] report FILE --htm OUT"},
+    {"apply", hv::tool::Apply,
+     "[--registry DIR] apply FILE --entry A\\B\\C --value TEXT [--hex] [--create-key] [--backup BACKUP]"},
+    {"delete-value", hv::tool::DeleteValue, "[--registry DIR] delete-value FILE --entry A\\B\\C [--backup BACKUP]"},
+    {"delete-key", hv::tool::DeleteKey, "[--registry DIR] delete-key FILE --entry A\\B\\C [--backup BACKUP]"},
+    {"undo", hv::tool::Undo, "[--registry DIR] undo [--backup BACKUP] [--steps N | --all]"},
 };
 
 void Usage(std::FILE* out) {
@@ -105,7 +110,7 @@ int Fail(const std::string& message) {
 }  // namespace hv::tool
 
 int main(int argc, char** argv) {
-  if (!CheckArguments(argc, argv)) return 2;
+  if (!CheckArguments(argc, argv)) return 1;
   // Whatever a command lets escape ends in one line, never in an abort.
   try {
     return Run(argc, argv);

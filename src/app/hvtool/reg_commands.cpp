@@ -1,6 +1,8 @@
 // hvtool reg: query, add, delete, import and export registry keys and
 // values with the options, type names and output layout of the Windows reg
 // command, on the registry store (--registry DIR, else the default store).
+// Names and text are Unicode end to end: arguments and output in UTF-8,
+// the registry through its "W" calls, never through the ANSI code page.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -14,10 +16,13 @@
 #include "core/textrules.h"
 #include "app/hvtool/commands.h"
 #include "platform/codepage.h"
+#include "platform/hive/hivetext.h"
+#include "registry/keypath.h"
 #include "registry/ntregistry.h"
+#include "registry/regchanges.h"
 #include "registry/regerror.h"
+#include "registry/regfile_export.h"
 #include "registry/regfile_import.h"
-#include "registry/regfile_writer.h"
 #include "registry/registry_access.h"
 #include "registry/rootkeys.h"
 
@@ -79,26 +84,45 @@ std::optional<uint32_t> TypeFromName(const std::string& name) {
 // KEY as given: ROOT\path with ROOT short or full, in any letter case.
 struct KeyArg {
   RegHandle root = kInvalidRootKey;
-  std::string path;  // ANSI, no leading or trailing "\"
-  std::string Full() const { return RootKeyName(root) + (path.empty() ? "" : "\\" + path); }
-  std::string Absolute() const { return "\\" + path; }
+  std::u16string path;  // normal form
+  std::string Full() const {
+    const std::string root = RootKeyName(this->root);
+    return Utf16ToUtf8(JoinKeyName(std::u16string(root.begin(), root.end()), path));
+  }
 };
 
+// Text from an argument: UTF-8 that is not valid is refused, never replaced.
+std::optional<std::u16string> Wide(const std::string& utf8, const char* what, std::string* error) {
+  std::u16string text;
+  if (!Utf8ToUtf16(utf8, &text)) {
+    *error = std::string("the ") + what + " is not valid UTF-8";
+    return std::nullopt;
+  }
+  return text;
+}
+
+// As Windows' reg reads a key: one trailing "\" is dropped, an empty name
+// elsewhere is left out (Wine's registry skips it), but a root followed by
+// "\" alone, a path ending in "\\" or one starting with "\" is refused.
 std::optional<KeyArg> ParseKey(const std::string& text, std::string* error) {
-  const std::string ansi = Utf8ToAnsi(text);
-  const std::size_t slash = ansi.find('\\');
+  const std::optional<std::u16string> wide = Wide(text, "key name", error);
+  if (!wide) return std::nullopt;
+  const std::size_t slash = wide->find(u'\\');
+  std::string rootName;
   KeyArg key;
-  key.root = RootKeyFromAnyName(ansi.substr(0, slash), true);
+  if (Utf16ToAnsiExact(wide->substr(0, slash), &rootName)) key.root = RootKeyFromAnyName(rootName, true);
   if (key.root == kInvalidRootKey) {
     *error = "invalid key name \"" + text + "\": it must begin with HKLM, HKCU, HKCR, HKU or HKCC";
     return std::nullopt;
   }
-  if (slash != std::string::npos) key.path = ansi.substr(slash + 1);
-  while (!key.path.empty() && key.path.back() == '\\') key.path.pop_back();
-  if (key.path.find("\\\\") != std::string::npos || (!key.path.empty() && key.path.front() == '\\')) {
+  if (slash == std::u16string::npos) return key;
+  std::u16string path = wide->substr(slash + 1);
+  if (!path.empty() && path.back() == u'\\') path.pop_back();
+  if (path.empty() || path.front() == u'\\' || path.back() == u'\\') {
     *error = "invalid key name \"" + text + "\"";
     return std::nullopt;
   }
+  key.path = NormalKeyPath(path);
   return key;
 }
 
@@ -108,7 +132,7 @@ std::optional<KeyArg> ParseKey(const std::string& text, std::string* error) {
 struct Options {
   std::vector<std::string> positional;
   std::optional<std::string> v, t, d, sep;
-  bool ve = false, va = false, s = false, f = false, y = false;
+  bool ve = false, va = false, s = false, f = false, y = false, regedit4 = false;
 };
 
 // With separatorS, "/s" takes a value (the REG_MULTI_SZ separator of reg
@@ -150,6 +174,7 @@ std::optional<Options> ParseOptions(const Args& args, std::size_t first, const s
     else if (sw == "S") o.s = true;
     else if (sw == "F") o.f = true;
     else if (sw == "Y") o.y = true;
+    else if (sw == "REGEDIT4") o.regedit4 = true;
     if (!ok) return std::nullopt;
   }
   return o;
@@ -173,9 +198,7 @@ bool Confirm(const std::string& question) {
 
 int Cancelled() { return Fail("the operation was cancelled"); }
 
-std::string ValueLabel(const std::string& ansiName) {
-  return ansiName.empty() ? "(Default)" : AnsiToUtf8(ansiName);
-}
+std::string ValueLabel(const std::u16string& name) { return name.empty() ? "(Default)" : Utf16ToUtf8(name); }
 
 std::string HexText(std::string_view data) { return HexByteText(data); }
 
@@ -185,21 +208,24 @@ uint64_t LittleEndian(std::string_view data) {
   return value;
 }
 
-// The data as reg query shows it, in UTF-8.
+// The data as reg query shows it, in UTF-8 (string types are UTF-16LE).
 std::string DataText(uint32_t type, const std::string& data) {
   switch (type) {
     case kREG_SZ:
-    case kREG_EXPAND_SZ:
-      return AnsiToUtf8(std::string_view(data).substr(0, data.find('\0')));
+    case kREG_EXPAND_SZ: {
+      const std::u16string text = hive::BytesToUtf16(data);
+      return Utf16ToUtf8(std::u16string_view(text).substr(0, text.find(u'\0')));
+    }
     case kREG_MULTI_SZ: {
-      std::string out, item;
-      std::string_view rest(data);
-      while (!rest.empty() && rest.back() == '\0') rest.remove_suffix(1);
+      const std::u16string text = hive::BytesToUtf16(data);
+      std::u16string_view rest(text);
+      while (!rest.empty() && rest.back() == u'\0') rest.remove_suffix(1);
+      std::string out;
       std::size_t start = 0;
       for (std::size_t i = 0; i <= rest.size(); ++i) {
-        if (i < rest.size() && rest[i] != '\0') continue;
+        if (i < rest.size() && rest[i] != u'\0') continue;
         if (start) out += "\\0";
-        out += AnsiToUtf8(rest.substr(start, i - start));
+        out += Utf16ToUtf8(rest.substr(start, i - start));
         start = i + 1;
       }
       return out;
@@ -218,52 +244,81 @@ std::string DataText(uint32_t type, const std::string& data) {
   }
 }
 
-void PrintValue(const std::string& name, uint32_t type, const std::string& data) {
+void PrintValue(const std::u16string& name, uint32_t type, const std::string& data) {
   std::printf("    %s    %s    %s\n", ValueLabel(name).c_str(), TypeNameOf(type).c_str(), DataText(type, data).c_str());
+}
+
+struct Value {
+  std::u16string name;
+  uint32_t type = kREG_NONE;
+  std::string data;
+};
+
+// Closes a handle however a command ends.
+struct HandleCloser {
+  RegHandle handle = 0;
+  ~HandleCloser() {
+    if (handle) Registry().CloseKey(handle);
+  }
+};
+
+// The values (all, or only the one asked for, whose name ignores letter
+// case) and subkeys of an open key.
+void ReadKey(RegHandle key, const std::optional<std::u16string>& only, std::vector<Value>* values,
+             std::vector<std::u16string>* subkeys) {
+  RegistryBackend& reg = Registry();
+  for (uint32_t i = 0;; ++i) {
+    Value v;
+    if (reg.EnumValueW(key, i, &v.name) != kERROR_SUCCESS) break;
+    if (only && !hive::NamesEqual(v.name, *only)) continue;
+    if (reg.QueryValueW(key, v.name, &v.type, &v.data, nullptr) != kERROR_SUCCESS) continue;  // removed meanwhile
+    values->push_back(std::move(v));
+  }
+  for (uint32_t i = 0;; ++i) {
+    std::u16string name;
+    if (reg.EnumKeyW(key, i, &name) != kERROR_SUCCESS) break;
+    subkeys->push_back(std::move(name));
+  }
 }
 
 // One key of reg query: its values (all, or only the one asked for) and,
 // with recurse, every subkey below. Returns the number of values shown.
-int QueryKey(TNTRegistry& reg, const KeyArg& key, const std::optional<std::string>& only, bool recurse) {
-  if (!reg.OpenKeyReadOnly(key.Absolute())) return 0;
-  std::vector<std::string> names, subkeys;
-  reg.GetValueNames(names);
-  reg.GetKeyNames(subkeys);
-  struct Value {
-    std::string name;
-    uint32_t type;
-    std::string data;
-  };
+int QueryKey(const KeyArg& key, const std::optional<std::u16string>& only, bool recurse) {
   std::vector<Value> values;
-  for (const std::string& name : names) {
-    if (only && AnsiUpperCase(name) != AnsiUpperCase(*only)) continue;  // names ignore letter case
-    Value v{name, kREG_NONE, {}};
-    try {
-      reg.ReadData(name, v.type, v.data);
-    } catch (const ERegistryException&) {
-      continue;  // removed meanwhile by another program
+  std::vector<std::u16string> subkeys;
+  {
+    HandleCloser closer;
+    const long rc = Registry().OpenKeyW(key.root, key.path, kKEY_READ, &closer.handle);
+    if (rc != kERROR_SUCCESS) {
+      // A symbolic link whose target is gone, or a key removed meanwhile.
+      std::fprintf(stderr, "hvtool: reg query: %s skipped: %s\n", key.Full().c_str(),
+                   RegFailureText(Registry(), rc).c_str());
+      return 0;
     }
-    values.push_back(std::move(v));
+    ReadKey(closer.handle, only, &values, &subkeys);
   }
-  reg.CloseKey();
-
   int shown = 0;
   if (!only || !values.empty()) {
-    std::printf("%s\n", AnsiToUtf8(key.Full()).c_str());
+    std::printf("%s\n", key.Full().c_str());
     for (const Value& v : values) PrintValue(v.name, v.type, v.data);
     shown = static_cast<int>(values.size());
     if (!values.empty() || recurse) std::printf("\n");
   }
-  for (const std::string& sub : subkeys) {
+  for (const std::u16string& sub : subkeys) {
     KeyArg child = key;
-    child.path = key.path.empty() ? sub : key.path + "\\" + sub;
+    child.path = key.path.empty() ? sub : key.path + u"\\" + sub;
     if (recurse) {
-      shown += QueryKey(reg, child, only, true);
+      shown += QueryKey(child, only, true);
     } else if (!only) {
-      std::printf("%s\n", AnsiToUtf8(child.Full()).c_str());
+      std::printf("%s\n", child.Full().c_str());
     }
   }
   return shown;
+}
+
+bool KeyExists(const KeyArg& key) {
+  HandleCloser closer;
+  return Registry().OpenKeyW(key.root, key.path, kKEY_READ, &closer.handle) == kERROR_SUCCESS;
 }
 
 int Query(const Args& args) {
@@ -275,32 +330,31 @@ int Query(const Args& args) {
   const std::optional<KeyArg> key = ParseKey(o->positional[0], &error);
   if (!key) return Fail("reg query: " + error);
 
-  TNTRegistry reg;
-  reg.SetRootKey(key->root);
-  std::optional<std::string> only;
-  if (o->v) only = Utf8ToAnsi(*o->v);
-  if (o->ve) only = std::string();
+  std::optional<std::u16string> only;
+  if (o->v) {
+    only = Wide(*o->v, "value name", &error);
+    if (!only) return Fail("reg query: " + error);
+  }
+  if (o->ve) only = std::u16string();
 
   if (only && !o->s) {
-    // One value of one key.
-    if (!reg.OpenKeyReadOnly(key->Absolute()) || !reg.ValueExists(*only)) return Fail(kNotFound);
-    uint32_t type = kREG_NONE;
-    std::string data;
-    reg.ReadData(*only, type, data);
-    // Show the name as stored, whatever letter case was asked for.
-    std::string stored = *only;
-    std::vector<std::string> names;
-    reg.GetValueNames(names);
-    for (const std::string& name : names)
-      if (AnsiUpperCase(name) == AnsiUpperCase(*only)) stored = name;
-    std::printf("\n%s\n", AnsiToUtf8(key->Full()).c_str());
-    PrintValue(stored, type, data);
+    // One value of one key, shown with its name as stored.
+    std::vector<Value> values;
+    std::vector<std::u16string> subkeys;
+    {
+      HandleCloser closer;
+      if (Registry().OpenKeyW(key->root, key->path, kKEY_READ, &closer.handle) != kERROR_SUCCESS) return Fail(kNotFound);
+      ReadKey(closer.handle, only, &values, &subkeys);
+    }
+    if (values.empty()) return Fail(kNotFound);
+    std::printf("\n%s\n", key->Full().c_str());
+    PrintValue(values[0].name, values[0].type, values[0].data);
     std::printf("\n");
     return 0;
   }
-  if (!reg.KeyExists(key->Absolute())) return Fail(kNotFound);
+  if (!KeyExists(*key)) return Fail(kNotFound);
   std::printf("\n");
-  const int shown = QueryKey(reg, *key, only, o->s);
+  const int shown = QueryKey(*key, only, o->s);
   if (only) {
     std::printf("End of search: %d match(es) found.\n", shown);
     return shown ? 0 : 1;
@@ -356,13 +410,18 @@ std::optional<std::string> DataFor(uint32_t type, const std::optional<std::strin
             *error = "the option /d must be followed by a valid string (no empty item in a REG_MULTI_SZ list)";
             return std::nullopt;
           }
-          data += Utf8ToAnsi(item);
-          data.push_back('\0');
+          std::u16string wide;
+          if (!Utf8ToUtf16(item, &wide)) {
+            *error = "the option /d is not valid UTF-8";
+            return std::nullopt;
+          }
+          data += hive::Utf16ToBytes(wide);
+          data.append(2, '\0');
           if (at == std::string::npos) break;
           start = at + separator.size();
         }
       }
-      data.push_back('\0');
+      data.append(2, '\0');
       return data;
     }
     case kREG_BINARY: {
@@ -391,9 +450,13 @@ std::optional<std::string> DataFor(uint32_t type, const std::optional<std::strin
     case kREG_EXPAND_SZ:
     case kREG_NONE: {  // REG_NONE data is taken as a string, as the Windows reg command does
       if (type == kREG_NONE && !given) return std::string();
-      std::string data = Utf8ToAnsi(text);
-      data.push_back('\0');
-      return data;
+      std::u16string wide;
+      if (!Utf8ToUtf16(text, &wide)) {
+        *error = "the option /d is not valid UTF-8";
+        return std::nullopt;
+      }
+      wide.push_back(u'\0');
+      return hive::Utf16ToBytes(wide);
     }
     default:
       *error = "unsupported registry data type " + TypeNameOf(type);
@@ -420,22 +483,23 @@ int Add(const Args& args) {
   const std::optional<std::string> data = DataFor(type, o->d, o->sep.value_or("\\0"), &error);
   if (!data) return Fail("reg add: " + error);
   const bool setsValue = o->v || o->ve || o->t || o->d;
-  const std::string name = o->v ? Utf8ToAnsi(*o->v) : std::string();
+  std::u16string name;
+  if (o->v) {
+    const std::optional<std::u16string> given = Wide(*o->v, "value name", &error);
+    if (!given) return Fail("reg add: " + error);
+    name = *given;
+  }
 
-  TNTRegistry reg;
-  reg.SetRootKey(key->root);
-  if (!reg.OpenKey(key->Absolute(), true))
-    return Fail("reg add: cannot create the key " + AnsiToUtf8(key->Full()) + ": " +
-                RegFailureText(reg.Backend(), reg.LastError()));
+  RegistryBackend& reg = Registry();
+  HandleCloser closer;
+  if (long rc = reg.CreateKeyW(key->root, key->path, kKEY_ALL_ACCESS, &closer.handle, nullptr))
+    return Fail("reg add: cannot create the key " + key->Full() + ": " + RegFailureText(reg, rc));
   if (setsValue) {
-    if (!o->f && reg.ValueExists(name) && !Confirm("Value " + ValueLabel(name) + " exists, overwrite"))
-      return Cancelled();
-    try {
-      reg.WriteData(name, type, *data);
-    } catch (const ERegistryException&) {
-      return Fail("reg add: cannot set the value " + ValueLabel(name) + " of " + AnsiToUtf8(key->Full()) + ": " +
-                  RegFailureText(reg.Backend(), reg.LastError()));
-    }
+    const bool exists = reg.QueryValueW(closer.handle, name, nullptr, nullptr, nullptr) == kERROR_SUCCESS;
+    if (!o->f && exists && !Confirm("Value " + ValueLabel(name) + " exists, overwrite")) return Cancelled();
+    if (long rc = reg.SetValueW(closer.handle, name, type, *data))
+      return Fail("reg add: cannot set the value " + ValueLabel(name) + " of " + key->Full() + ": " +
+                  RegFailureText(reg, rc));
   }
   std::fputs(kDone, stdout);
   return 0;
@@ -449,32 +513,49 @@ int Delete(const Args& args) {
     return Fail("reg delete: usage: reg delete KEY [/v NAME | /ve | /va] [/f]");
   const std::optional<KeyArg> key = ParseKey(o->positional[0], &error);
   if (!key) return Fail("reg delete: " + error);
-  const std::string full = AnsiToUtf8(key->Full());
+  const std::string full = key->Full();
+  RegistryBackend& reg = Registry();
 
-  TNTRegistry reg;
-  reg.SetRootKey(key->root);
   if (!o->v && !o->ve && !o->va) {
     if (key->path.empty()) return Fail("reg delete: a root key cannot be deleted");
-    if (!reg.KeyExists(key->Absolute())) return Fail(kNotFound);
+    if (!KeyExists(*key)) return Fail(kNotFound);
     if (!o->f && !Confirm("Permanently delete the registry key " + full)) return Cancelled();
-    if (!reg.DeleteKey(key->Absolute()))
-      return Fail("reg delete: cannot delete the key " + full + ": " + RegFailureText(reg.Backend(), reg.LastError()));
+    // The whole subtree goes as one change.
+    TRegChangeSet changes(reg);
+    long rc = changes.Begin();
+    if (rc == kERROR_SUCCESS) rc = DeleteKeyTree(reg, key->root, key->path);
+    if (rc == kERROR_SUCCESS) rc = changes.Commit();
+    if (rc != kERROR_SUCCESS) return Fail("reg delete: cannot delete the key " + full + ": " + RegFailureText(reg, rc));
   } else {
-    if (!reg.OpenKey(key->Absolute(), false)) return Fail(kNotFound);
-    std::vector<std::string> names;
+    HandleCloser closer;
+    if (reg.OpenKeyW(key->root, key->path, kKEY_ALL_ACCESS, &closer.handle) != kERROR_SUCCESS &&
+        reg.OpenKeyW(key->root, key->path, kKEY_READ, &closer.handle) != kERROR_SUCCESS)
+      return Fail(kNotFound);
+    std::vector<std::u16string> names;
     if (o->va) {
-      reg.GetValueNames(names);
+      for (uint32_t i = 0;; ++i) {
+        std::u16string name;
+        if (reg.EnumValueW(closer.handle, i, &name) != kERROR_SUCCESS) break;
+        names.push_back(std::move(name));
+      }
     } else {
-      names.push_back(o->v ? Utf8ToAnsi(*o->v) : std::string());
-      if (!reg.ValueExists(names[0])) return Fail(kNotFound);
+      std::u16string name;
+      if (o->v) {
+        const std::optional<std::u16string> given = Wide(*o->v, "value name", &error);
+        if (!given) return Fail("reg delete: " + error);
+        name = *given;
+      }
+      if (reg.QueryValueW(closer.handle, name, nullptr, nullptr, nullptr) != kERROR_SUCCESS) return Fail(kNotFound);
+      names.push_back(std::move(name));
     }
     const std::string question = o->va ? "Delete all values under the registry key " + full
                                        : "Delete the registry value " + ValueLabel(names[0]);
     if (!o->f && !Confirm(question)) return Cancelled();
-    for (const std::string& name : names) {
-      if (!reg.DeleteValue(name) && reg.LastError() != kERROR_FILE_NOT_FOUND)
+    for (const std::u16string& name : names) {
+      const long rc = reg.DeleteValueW(closer.handle, name);
+      if (rc != kERROR_SUCCESS && rc != kERROR_FILE_NOT_FOUND)
         return Fail("reg delete: cannot delete the value " + ValueLabel(name) + " of " + full + ": " +
-                    RegFailureText(reg.Backend(), reg.LastError()));
+                    RegFailureText(reg, rc));
     }
   }
   std::fputs(kDone, stdout);
@@ -484,33 +565,34 @@ int Delete(const Args& args) {
 int Import(const Args& args) {
   if (args.size() != 2) return Fail("reg import: usage: reg import FILE");
   TRegFileError error;
-  if (!ImportRegFile(args[1], &error)) {
-    const std::string where = error.line > 0 ? error.file + ":" + std::to_string(error.line) : error.file;
-    return Fail("reg import: " + where + ": " + AnsiToUtf8(error.message));
-  }
+  std::vector<TRegFileWarning> warnings;
+  const bool imported = ImportRegFile(args[1], &error, &warnings);
+  // Lines skipped as Wine's regedit skips them: said, not fatal.
+  for (const TRegFileWarning& w : warnings)
+    std::fprintf(stderr, "hvtool: reg import: %s:%d: warning: %s\n", args[1].c_str(), w.line, w.message.c_str());
+  if (!imported) return Fail("reg import: " + error.Text());
   std::fputs(kDone, stdout);
   return 0;
 }
 
 int Export(const Args& args) {
   std::string error;
-  const std::optional<Options> o = ParseOptions(args, 1, {"Y"}, &error);
+  const std::optional<Options> o = ParseOptions(args, 1, {"Y", "REGEDIT4"}, &error);
   if (!o) return Fail("reg export: " + error);
-  if (o->positional.size() != 2) return Fail("reg export: usage: reg export KEY FILE [/y]");
+  if (o->positional.size() != 2) return Fail("reg export: usage: reg export KEY FILE [/y] [/regedit4]");
   const std::optional<KeyArg> key = ParseKey(o->positional[0], &error);
   if (!key) return Fail("reg export: " + error);
   const std::string& file = o->positional[1];
-  {
-    TNTRegistry reg;
-    reg.SetRootKey(key->root);
-    if (!reg.KeyExists(key->Absolute())) return Fail(kNotFound);
-  }
+  if (!KeyExists(*key)) return Fail(kNotFound);
   std::error_code ec;
   if (!o->y && std::filesystem::exists(file, ec) &&
       !Confirm("File " + file + " already exists. Overwrite the file"))
     return Cancelled();
-  if (!ExportRegKey(Registry(), key->root, key->path, file, &error))
-    return Fail("reg export: " + AnsiToUtf8(error));
+  std::vector<std::string> warnings;
+  const TRegFileFormat format = o->regedit4 ? TRegFileFormat::Regedit4 : TRegFileFormat::Version5;
+  const bool exported = ExportRegKey(Registry(), key->root, key->path, format, file, &warnings, &error);
+  for (const std::string& w : warnings) std::fprintf(stderr, "hvtool: reg export: warning: %s\n", w.c_str());
+  if (!exported) return Fail("reg export: " + error);
   std::fputs(kDone, stdout);
   return 0;
 }
@@ -520,7 +602,10 @@ constexpr const char* kUsage =
     "       hvtool [--registry DIR] reg add KEY [/v NAME | /ve] [/t TYPE] [/s SEPARATOR] [/d DATA] [/f]\n"
     "       hvtool [--registry DIR] reg delete KEY [/v NAME | /ve | /va] [/f]\n"
     "       hvtool [--registry DIR] reg import FILE\n"
-    "       hvtool [--registry DIR] reg export KEY FILE [/y]\n";
+    "       hvtool [--registry DIR] reg export KEY FILE [/y] [/regedit4]\n"
+    "KEY is ROOT\\path (HKLM, HKCU, HKCR, HKU, HKCC or a full root name); names and data are UTF-8.\n"
+    "reg export writes \"Windows Registry Editor Version 5.00\" (UTF-16LE), as Windows does;\n"
+    "/regedit4 writes REGEDIT4 (the backup files' form, ANSI code page) and refuses text it cannot hold.\n";
 
 }  // namespace
 

@@ -69,8 +69,8 @@ int Dump(const Args& args) {
   if (!Load(tree, false, o->positional[0], o->format, &error)) return Fail(error);
   for (const std::string& other : o->combine)
     if (!Load(tree, true, other, o->format, &error)) return Fail(error);
-  const std::string json = TreeToJson(tree);
-  std::fwrite(json.data(), 1, json.size(), stdout);
+  // Streamed: the JSON is many times the tree's size.
+  if (!WriteTreeJson(tree, stdout) || std::fflush(stdout) != 0) return Fail("dump: cannot write the output");
   return 0;
 }
 

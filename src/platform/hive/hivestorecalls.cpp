@@ -42,6 +42,10 @@ std::u16string Wide(std::string_view ansi) {
   if (nul != std::string_view::npos) ansi = ansi.substr(0, nul);
   return AnsiToUtf16(ansi);
 }
+std::u16string_view UpToNul(std::u16string_view name) {
+  const std::size_t nul = name.find(u'\0');
+  return nul == std::u16string_view::npos ? name : name.substr(0, nul);
+}
 
 bool IsStringType(uint32_t type) { return type == kREG_SZ || type == kREG_EXPAND_SZ || type == kREG_MULTI_SZ; }
 
@@ -72,11 +76,15 @@ long THiveStoreImpl::OpenLocated(const TKeyPath& key, THiveKey* node, bool root,
 }
 
 long THiveStoreImpl::OpenKey(RegHandle parent, std::string_view subKey, uint32_t access, RegHandle* result) {
+  return OpenKeyW(parent, Wide(subKey), access, result);
+}
+
+long THiveStoreImpl::OpenKeyW(RegHandle parent, std::u16string_view subKey, uint32_t access, RegHandle* result) {
   BeginCall();
   if (!result) return Fail(kERROR_INVALID_PARAMETER, "no place for the handle");
   *result = 0;
   std::vector<std::u16string> names;
-  if (!SplitKeyPath(Wide(subKey), &names)) return Fail(kERROR_BAD_PATHNAME, "a key path may not start with \"\\\"");
+  if (!SplitKeyPath(UpToNul(subKey), &names)) return Fail(kERROR_BAD_PATHNAME, "a key path may not start with \"\\\"");
   THandle* entry = nullptr;
   THiveKey* node = nullptr;
   if (long r = Locate(parent, &entry, &node)) return r;
@@ -92,12 +100,17 @@ long THiveStoreImpl::OpenKey(RegHandle parent, std::string_view subKey, uint32_t
 
 long THiveStoreImpl::CreateKey(RegHandle parent, std::string_view subKey, uint32_t access, RegHandle* result,
                                bool* created) {
+  return CreateKeyW(parent, Wide(subKey), access, result, created);
+}
+
+long THiveStoreImpl::CreateKeyW(RegHandle parent, std::u16string_view subKey, uint32_t access, RegHandle* result,
+                                bool* created) {
   BeginCall();
   if (created) *created = false;
   if (!result) return Fail(kERROR_INVALID_PARAMETER, "no place for the handle");
   *result = 0;
   std::vector<std::u16string> names;
-  if (!SplitKeyPath(Wide(subKey), &names)) return Fail(kERROR_BAD_PATHNAME, "a key path may not start with \"\\\"");
+  if (!SplitKeyPath(UpToNul(subKey), &names)) return Fail(kERROR_BAD_PATHNAME, "a key path may not start with \"\\\"");
   THandle* entry = nullptr;
   THiveKey* node = nullptr;
   if (long r = Locate(parent, &entry, &node)) return r;
@@ -143,9 +156,13 @@ long THiveStoreImpl::CloseKey(RegHandle key) {
 }
 
 long THiveStoreImpl::DeleteKey(RegHandle parent, std::string_view subKey) {
+  return DeleteKeyW(parent, Wide(subKey));
+}
+
+long THiveStoreImpl::DeleteKeyW(RegHandle parent, std::u16string_view subKey) {
   BeginCall();
   std::vector<std::u16string> names;
-  if (!SplitKeyPath(Wide(subKey), &names)) return Fail(kERROR_BAD_PATHNAME, "a key path may not start with \"\\\"");
+  if (!SplitKeyPath(UpToNul(subKey), &names)) return Fail(kERROR_BAD_PATHNAME, "a key path may not start with \"\\\"");
   THandle* entry = nullptr;
   THiveKey* node = nullptr;
   if (long r = Locate(parent, &entry, &node)) return r;
@@ -183,13 +200,15 @@ long THiveStoreImpl::DeleteKey(RegHandle parent, std::string_view subKey) {
   return kERROR_SUCCESS;
 }
 
-long THiveStoreImpl::DeleteValue(RegHandle key, std::string_view name) {
+long THiveStoreImpl::DeleteValue(RegHandle key, std::string_view name) { return DeleteValueW(key, Wide(name)); }
+
+long THiveStoreImpl::DeleteValueW(RegHandle key, std::u16string_view name) {
   BeginCall();
   THandle* entry = nullptr;
   THiveKey* node = nullptr;
   if (long r = Locate(key, &entry, &node)) return r;
   if (!(entry->access & kKEY_SET_VALUE)) return Fail(kERROR_ACCESS_DENIED, "the handle was not opened for changes");
-  const std::u16string wname = Wide(name);
+  const std::u16string wname(UpToNul(name));
   if (!node || !node->FindValue(wname)) return Fail(kERROR_FILE_NOT_FOUND, "no such value");
 
   TWrite write;
@@ -236,6 +255,14 @@ long THiveStoreImpl::QueryInfoKey(RegHandle key, RegKeyInfo* info) {
 }
 
 long THiveStoreImpl::EnumKey(RegHandle key, uint32_t index, std::string* name) {
+  if (!name) return EnumKeyW(key, index, nullptr);
+  std::u16string wide;
+  const long r = EnumKeyW(key, index, &wide);
+  if (r == kERROR_SUCCESS) *name = Utf16ToAnsi(wide);
+  return r;
+}
+
+long THiveStoreImpl::EnumKeyW(RegHandle key, uint32_t index, std::u16string* name) {
   BeginCall();
   if (!name) return Fail(kERROR_INVALID_PARAMETER, "no place for the name");
   THandle* entry = nullptr;
@@ -245,15 +272,23 @@ long THiveStoreImpl::EnumKey(RegHandle key, uint32_t index, std::string* name) {
     return Fail(kERROR_ACCESS_DENIED, "the handle was not opened for listing subkeys");
   if (entry->key.hive == kUsersRoot) {
     if (index > 1) return Fail(kERROR_NO_MORE_ITEMS, "no more subkeys");
-    *name = index == 0 ? std::string(".Default") : std::string(kCurrentUserSid);
+    *name = index == 0 ? std::u16string(u".Default") : std::u16string(CurrentUserSid());
     return kERROR_SUCCESS;
   }
   if (!node || index >= node->Subkeys().size()) return Fail(kERROR_NO_MORE_ITEMS, "no more subkeys");
-  *name = Utf16ToAnsi(node->Subkeys()[index]->Name());
+  *name = node->Subkeys()[index]->Name();
   return kERROR_SUCCESS;
 }
 
 long THiveStoreImpl::EnumValue(RegHandle key, uint32_t index, std::string* name) {
+  if (!name) return EnumValueW(key, index, nullptr);
+  std::u16string wide;
+  const long r = EnumValueW(key, index, &wide);
+  if (r == kERROR_SUCCESS) *name = Utf16ToAnsi(wide);
+  return r;
+}
+
+long THiveStoreImpl::EnumValueW(RegHandle key, uint32_t index, std::u16string* name) {
   BeginCall();
   if (!name) return Fail(kERROR_INVALID_PARAMETER, "no place for the name");
   THandle* entry = nullptr;
@@ -261,19 +296,25 @@ long THiveStoreImpl::EnumValue(RegHandle key, uint32_t index, std::string* name)
   if (long r = Locate(key, &entry, &node)) return r;
   if (!(entry->access & kKEY_QUERY_VALUE)) return Fail(kERROR_ACCESS_DENIED, "the handle was not opened for reading");
   if (!node || index >= node->Values().size()) return Fail(kERROR_NO_MORE_ITEMS, "no more values");
-  *name = Utf16ToAnsi(node->Values()[index].name);
+  *name = node->Values()[index].name;
+  return kERROR_SUCCESS;
+}
+
+long THiveStoreImpl::FindValueOf(RegHandle key, std::u16string_view name, const THiveValue** value) {
+  THandle* entry = nullptr;
+  THiveKey* node = nullptr;
+  if (long r = Locate(key, &entry, &node)) return r;
+  if (!(entry->access & kKEY_QUERY_VALUE)) return Fail(kERROR_ACCESS_DENIED, "the handle was not opened for reading");
+  *value = node ? node->FindValue(UpToNul(name)) : nullptr;
+  if (!*value) return Fail(kERROR_FILE_NOT_FOUND, "no such value");
   return kERROR_SUCCESS;
 }
 
 long THiveStoreImpl::QueryValue(RegHandle key, std::string_view name, uint32_t* type, std::string* data,
                                 uint32_t* size) {
   BeginCall();
-  THandle* entry = nullptr;
-  THiveKey* node = nullptr;
-  if (long r = Locate(key, &entry, &node)) return r;
-  if (!(entry->access & kKEY_QUERY_VALUE)) return Fail(kERROR_ACCESS_DENIED, "the handle was not opened for reading");
-  const THiveValue* v = node ? node->FindValue(Wide(name)) : nullptr;
-  if (!v) return Fail(kERROR_FILE_NOT_FOUND, "no such value");
+  const THiveValue* v = nullptr;
+  if (long r = FindValueOf(key, Wide(name), &v)) return r;
   if (type) *type = v->type;
   if (data || size) {
     std::string bytes = AnsiData(*v);
@@ -283,17 +324,34 @@ long THiveStoreImpl::QueryValue(RegHandle key, std::string_view name, uint32_t* 
   return kERROR_SUCCESS;
 }
 
+long THiveStoreImpl::QueryValueW(RegHandle key, std::u16string_view name, uint32_t* type, std::string* data,
+                                 uint32_t* size) {
+  BeginCall();
+  const THiveValue* v = nullptr;
+  if (long r = FindValueOf(key, name, &v)) return r;
+  if (type) *type = v->type;
+  if (size) *size = static_cast<uint32_t>(v->data.size());
+  if (data) *data = v->data;
+  return kERROR_SUCCESS;
+}
+
 long THiveStoreImpl::SetValue(RegHandle key, std::string_view name, uint32_t type, std::string_view data) {
+  // ANSI to UTF-16 loses nothing: what was given is what is stored.
+  if (!IsStringType(type)) return SetValueW(key, Wide(name), type, data);
+  return SetValueW(key, Wide(name), type, Utf16ToBytes(AnsiToUtf16(data)));
+}
+
+long THiveStoreImpl::SetValueW(RegHandle key, std::u16string_view name, uint32_t type, std::string_view data) {
   BeginCall();
   THandle* entry = nullptr;
   THiveKey* node = nullptr;
   if (long r = Locate(key, &entry, &node)) return r;
   if (!(entry->access & kKEY_SET_VALUE)) return Fail(kERROR_ACCESS_DENIED, "the handle was not opened for changes");
-  const std::u16string wname = Wide(name);
+  const std::u16string wname(UpToNul(name));
   if (wname.size() > kMaxValueNameLength)
     return Fail(kERROR_INVALID_PARAMETER, "a value name is longer than 16383 characters");
   if (entry->key.hive == kUsersRoot) return Fail(kERROR_ACCESS_DENIED, "HKEY_USERS itself holds no values");
-  std::string stored = IsStringType(type) ? Utf16ToBytes(AnsiToUtf16(data)) : std::string(data);
+  std::string stored(data);
 
   TWrite write;
   if (long r = BeginWrite(entry->key.hive, &write)) return r;
@@ -321,11 +379,11 @@ long THiveStoreImpl::FlushKey(RegHandle key) {
   return Locate(key, &entry, &node);
 }
 
-long THiveStoreImpl::PredefinedPath(RegHandle root, std::string_view subKey, TKeyPath* key) {
+long THiveStoreImpl::PredefinedPath(RegHandle root, std::u16string_view subKey, TKeyPath* key) {
   TKeyPath base;
   if (!PredefinedKey(root, &base)) return Fail(kERROR_INVALID_HANDLE, "not a predefined root key");
   std::vector<std::u16string> names;
-  if (!SplitKeyPath(Wide(subKey), &names)) return Fail(kERROR_BAD_PATHNAME, "a key path may not start with \"\\\"");
+  if (!SplitKeyPath(UpToNul(subKey), &names)) return Fail(kERROR_BAD_PATHNAME, "a key path may not start with \"\\\"");
   THandle* entry = nullptr;
   THiveKey* node = nullptr;
   if (long r = Locate(root, &entry, &node)) return r;
@@ -340,7 +398,7 @@ long THiveStoreImpl::PredefinedPath(RegHandle root, std::string_view subKey, TKe
 long THiveStoreImpl::SetKeyReadOnly(RegHandle root, std::string_view subKey, bool readOnly) {
   BeginCall();
   TKeyPath key;
-  if (long r = PredefinedPath(root, subKey, &key)) return r;
+  if (long r = PredefinedPath(root, Wide(subKey), &key)) return r;
   TFolderLock lock;
   std::string why;
   int err = 0;
@@ -358,7 +416,7 @@ long THiveStoreImpl::IsKeyReadOnly(RegHandle root, std::string_view subKey, bool
   BeginCall();
   if (!readOnly) return Fail(kERROR_INVALID_PARAMETER, "no place for the answer");
   TKeyPath key;
-  if (long r = PredefinedPath(root, subKey, &key)) return r;
+  if (long r = PredefinedPath(root, Wide(subKey), &key)) return r;
   return ReadOnlyState(key, readOnly);
 }
 

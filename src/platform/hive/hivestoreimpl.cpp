@@ -121,7 +121,9 @@ bool THiveStoreImpl::Open(std::string* error) {
 }
 
 void THiveStoreImpl::BeginCall() {
-  ++call_;
+  // Inside a transaction the lock is held: nobody else changes the hives,
+  // and reading them again would drop the changes made so far.
+  if (!inTransaction_) ++call_;
   lastError_.clear();
 }
 
@@ -279,11 +281,10 @@ long THiveStoreImpl::ResolveFrom(const THandle& entry, THiveKey* node, const std
 std::string THiveStoreImpl::RunningWineLock() const { return RunningWineServerLock(folder_); }
 
 long THiveStoreImpl::BeginWrite(int hive, TWrite* write) {
-  if (hive == kDynData) return kERROR_SUCCESS;
+  if (hive == kDynData || inTransaction_) return kERROR_SUCCESS;
   const std::string wine = RunningWineLock();
   if (!wine.empty())
-    return Fail(kERROR_LOCK_VIOLATION, "Wine is running on the registry in " + folder_ + " (its server holds " +
-                                           wine + "); changes are refused until it ends (wineserver -k ends it)");
+    return Fail(kERROR_LOCK_VIOLATION, WineRunningMessage(wine));
   std::string why;
   int err = 0;
   if (!write->lock.Acquire(lockPath_, &why, &err)) return FailFileError(kERROR_LOCK_VIOLATION, why, err);
@@ -318,6 +319,10 @@ long THiveStoreImpl::CheckWritable(const TKeyPath& key, bool create) {
 
 long THiveStoreImpl::Commit(int hive) {
   if (hive == kDynData) return kERROR_SUCCESS;
+  if (inTransaction_) {
+    dirty_[hive] = true;  // written once, when the transaction ends
+    return kERROR_SUCCESS;
+  }
   TSlot& slot = slots_[hive];
   std::string why;
   int err = 0;
@@ -327,6 +332,83 @@ long THiveStoreImpl::Commit(int hive) {
   slot.checkedInCall = 0;
   ++slot.generation;
   return FailFileError(kERROR_REGISTRY_IO_FAILED, why, err);
+}
+
+long THiveStoreImpl::CheckChange(RegHandle root, std::u16string_view subKey) {
+  BeginCall();
+  TKeyPath key;
+  if (long r = PredefinedPath(root, subKey, &key)) return r;
+  if (key.hive != kDynData && !inTransaction_) {
+    const std::string wine = RunningWineLock();
+    if (!wine.empty()) return Fail(kERROR_LOCK_VIOLATION, WineRunningMessage(wine));
+  }
+  return CheckWritable(key, false);
+}
+
+std::string THiveStoreImpl::WineRunningMessage(const std::string& lock) const {
+  return "Wine is running on the registry in " + folder_ + " (its server holds " + lock +
+         "); changes are refused until it ends (wineserver -k ends it)";
+}
+
+long THiveStoreImpl::BeginTransaction() {
+  BeginCall();
+  if (inTransaction_) return Fail(kERROR_INVALID_PARAMETER, "a transaction is already open");
+  const std::string wine = RunningWineLock();
+  if (!wine.empty()) return Fail(kERROR_LOCK_VIOLATION, WineRunningMessage(wine));
+  std::string why;
+  int err = 0;
+  if (!transactionLock_.Acquire(lockPath_, &why, &err)) return FailFileError(kERROR_LOCK_VIOLATION, why, err);
+  // What was read before the lock may be older than what the last writer left.
+  ++call_;
+  dirty_.fill(false);
+  inTransaction_ = true;
+  return kERROR_SUCCESS;
+}
+
+void THiveStoreImpl::DropChanges() {
+  for (int h = 0; h < kDynData; ++h) {
+    if (!dirty_[h]) continue;
+    slots_[h].file->Forget();
+    slots_[h].checkedInCall = 0;
+    ++slots_[h].generation;
+  }
+  dirty_.fill(false);
+}
+
+long THiveStoreImpl::CommitTransaction() {
+  if (!inTransaction_) return Fail(kERROR_INVALID_PARAMETER, "no transaction is open");
+  lastError_.clear();
+  // Every new file complete and synced before the first one is put in
+  // place: a full disk or a write error leaves every hive as it was.
+  std::array<TSafeFileWriter, kDynData> writers;
+  long result = kERROR_SUCCESS;
+  std::string why;
+  int err = 0;
+  for (int h = 0; h < kDynData && result == kERROR_SUCCESS; ++h) {
+    if (dirty_[h] && !slots_[h].file->PrepareReplace(FormatHive(slots_[h].doc), &writers[h], &why, &err))
+      result = FailFileError(kERROR_REGISTRY_IO_FAILED, why, err);
+  }
+  for (int h = 0; h < kDynData && result == kERROR_SUCCESS; ++h) {
+    if (!dirty_[h]) continue;
+    if (!slots_[h].file->FinishReplace(&writers[h], &why, &err)) {
+      result = FailFileError(kERROR_REGISTRY_IO_FAILED, why, err);
+      break;
+    }
+    dirty_[h] = false;  // on disk now
+  }
+  if (result != kERROR_SUCCESS) DropChanges();
+  inTransaction_ = false;
+  transactionLock_.Release();
+  ++call_;
+  return result;
+}
+
+void THiveStoreImpl::AbortTransaction() {
+  if (!inTransaction_) return;
+  DropChanges();
+  inTransaction_ = false;
+  transactionLock_.Release();
+  ++call_;
 }
 
 RegHandle THiveStoreImpl::NewHandle(const TKeyPath& key, uint32_t access, bool root, THiveKey* node) {

@@ -39,11 +39,26 @@ class THiveStoreImpl final : public THiveStore {
   long SetValue(RegHandle key, std::string_view name, uint32_t type, std::string_view data) override;
   long FlushKey(RegHandle key) override;
 
+  long OpenKeyW(RegHandle parent, std::u16string_view subKey, uint32_t access, RegHandle* result) override;
+  long CreateKeyW(RegHandle parent, std::u16string_view subKey, uint32_t access, RegHandle* result,
+                  bool* created) override;
+  long DeleteKeyW(RegHandle parent, std::u16string_view subKey) override;
+  long DeleteValueW(RegHandle key, std::u16string_view name) override;
+  long EnumKeyW(RegHandle key, uint32_t index, std::u16string* name) override;
+  long EnumValueW(RegHandle key, uint32_t index, std::u16string* name) override;
+  long QueryValueW(RegHandle key, std::u16string_view name, uint32_t* type, std::string* data,
+                   uint32_t* size) override;
+  long SetValueW(RegHandle key, std::u16string_view name, uint32_t type, std::string_view data) override;
+
   const std::string& Folder() const override { return folder_; }
   const std::string& LastError() const override { return lastError_; }
   long SetKeyReadOnly(RegHandle root, std::string_view subKey, bool readOnly) override;
   long IsKeyReadOnly(RegHandle root, std::string_view subKey, bool* readOnly) override;
   std::string RunningWineLock() const override;
+  long CheckChange(RegHandle root, std::u16string_view subKey) override;
+  long BeginTransaction() override;
+  long CommitTransaction() override;
+  void AbortTransaction() override;
 
  private:
   struct TSlot {
@@ -84,6 +99,7 @@ class THiveStoreImpl final : public THiveStore {
   // Follows names (and symbolic links) from a key as far as they exist.
   long Walk(TKeyPath base, THiveKey* node, const std::vector<std::u16string>& names, int depth, TKeyPath* loc,
             THiveKey** at, std::size_t* consumed);
+  long FindValueOf(RegHandle key, std::u16string_view name, const THiveValue** value);
   long FollowLink(const THiveKey* link, int depth, TKeyPath* loc, THiveKey** at);
   // Where names lead from a handle: the existing part resolved, the rest
   // appended as given.
@@ -100,7 +116,10 @@ class THiveStoreImpl final : public THiveStore {
   // Creates rest below `at` (at `loc`); the caller holds the write.
   long CreateBelow(TKeyPath loc, THiveKey* at, const std::vector<std::u16string>& rest, TKeyPath* created,
                    THiveKey** node);
-  long PredefinedPath(RegHandle root, std::string_view subKey, TKeyPath* key);
+  long PredefinedPath(RegHandle root, std::u16string_view subKey, TKeyPath* key);
+  // Drops every change made in memory to the hives a transaction touched.
+  void DropChanges();
+  std::string WineRunningMessage(const std::string& lock) const;
 
   std::string folder_;
   std::string lockPath_;
@@ -112,6 +131,11 @@ class THiveStoreImpl final : public THiveStore {
   uint64_t call_ = 0;
   uint64_t usersTime_ = 0;
   TReadOnlyKeys readOnly_;
+  // A transaction holds the lock from its start to its end; the hives it
+  // changed are written at its end.
+  bool inTransaction_ = false;
+  TFolderLock transactionLock_;
+  std::array<bool, kHiveCount> dirty_{};
 };
 
 }  // namespace hv::hive

@@ -93,10 +93,25 @@ bool TWatchedFile::Read(std::string* text, bool* exists, std::string* error) {
 
 bool TWatchedFile::Replace(std::string_view content, std::string* error, int* errorNumber) {
   TSafeFileWriter writer;
-  int fd = -1;
-  if (!writer.Open(path_) || !writer.Write(content) || !writer.Commit(&fd)) {
+  return PrepareReplace(content, &writer, error, errorNumber) && FinishReplace(&writer, error, errorNumber);
+}
+
+bool TWatchedFile::PrepareReplace(std::string_view content, TSafeFileWriter* writer, std::string* error,
+                                  int* errorNumber) {
+  if (!writer->Open(path_) || !writer->Write(content) || !writer->Prepare()) {
     *errorNumber = errno;
-    *error = writer.Error();
+    *error = writer->Error();
+    writer->Abandon();
+    return false;
+  }
+  return true;
+}
+
+bool TWatchedFile::FinishReplace(TSafeFileWriter* writer, std::string* error, int* errorNumber) {
+  int fd = -1;
+  if (!writer->Commit(&fd)) {
+    *errorNumber = errno;
+    *error = writer->Error();
     return false;
   }
   // Killed writers (ours, or an older version's "NAME.tmp-XXXXXX") leave

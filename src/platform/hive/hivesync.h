@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/safefile.h"
+
 namespace hv::hive {
 
 class TWatchedFile {
@@ -31,6 +33,11 @@ class TWatchedFile {
   // Replaces the file's content atomically; keeps the mode (and, for root,
   // the owner) of the file it replaces. *errorNumber is the errno of a failure.
   bool Replace(std::string_view content, std::string* error, int* errorNumber);
+  // Replace in two steps, for hives that change together: the new content
+  // is written and synced beside the file first, and put in place later
+  // (or abandoned with the writer).
+  bool PrepareReplace(std::string_view content, TSafeFileWriter* writer, std::string* error, int* errorNumber);
+  bool FinishReplace(TSafeFileWriter* writer, std::string* error, int* errorNumber);
   // Makes the next ChangedOnDisk() true (after a failed or abandoned change).
   void Forget();
 

@@ -140,6 +140,37 @@ std::optional<std::string> Utf8ToAnsiExact(std::string_view utf8) {
 
 bool AnsiCodePageIsMultiByte() { return IsMultiByte(CurrentCodePage()); }
 
+bool Utf16ToAnsiExact(std::u16string_view text, std::string* ansi) {
+  // The way back shows whatever was substituted on the way there.
+  std::string out = Utf16ToAnsi(text);
+  if (AnsiToUtf16(out) != text) return false;
+  *ansi = std::move(out);
+  return true;
+}
+
+TAnsiToUtf8::TAnsiToUtf8() : singleByte_(!AnsiCodePageIsMultiByte()) {
+  if (!singleByte_) return;
+  for (int b = 0; b < 256; ++b) {
+    const char byte = static_cast<char>(b);
+    bytes_[static_cast<std::size_t>(b)] = AnsiToUtf8(std::string_view(&byte, 1));
+  }
+  asciiItself_ = true;
+  for (int b = 1; b < 0x80; ++b)
+    if (bytes_[static_cast<std::size_t>(b)] != std::string(1, static_cast<char>(b))) asciiItself_ = false;
+}
+
+void TAnsiToUtf8::Append(std::string_view ansi, std::string& out) const {
+  if (!singleByte_) {
+    out += AnsiToUtf8(ansi);
+    return;
+  }
+  for (const char c : ansi) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (asciiItself_ && b < 0x80 && b != 0) out += c;
+    else out += bytes_[b];
+  }
+}
+
 char16_t UnicodeLowerCase(char16_t c) {
   if (c >= 0xD800 && c <= 0xDFFF) return c;
   wchar_t w = static_cast<wchar_t>(c);

@@ -83,9 +83,24 @@ bool TWatchedFile::Read(std::string* text, bool* exists, std::string* error) {
 
 bool TWatchedFile::Replace(std::string_view content, std::string* error, int* errorNumber) {
   TSafeFileWriter writer;
-  if (!writer.Open(path_) || !writer.Write(content) || !writer.Commit()) {
+  return PrepareReplace(content, &writer, error, errorNumber) && FinishReplace(&writer, error, errorNumber);
+}
+
+bool TWatchedFile::PrepareReplace(std::string_view content, TSafeFileWriter* writer, std::string* error,
+                                  int* errorNumber) {
+  if (!writer->Open(path_) || !writer->Write(content) || !writer->Prepare()) {
     *errorNumber = errno;
-    *error = writer.Error();
+    *error = writer->Error();
+    writer->Abandon();
+    return false;
+  }
+  return true;
+}
+
+bool TWatchedFile::FinishReplace(TSafeFileWriter* writer, std::string* error, int* errorNumber) {
+  if (!writer->Commit()) {
+    *errorNumber = errno;
+    *error = writer->Error();
     return false;
   }
   RemoveStaleTemporaries(path_, ".tmp-");

@@ -44,4 +44,14 @@ std::string WordSortKey(std::string_view ansi) {
   return key;
 }
 
+void WordSortKeys(const std::vector<std::string_view>& texts, std::string& bytes, std::vector<std::size_t>& ends) {
+  bytes.clear();
+  ends.clear();
+  ends.reserve(texts.size());
+  for (const std::string_view text : texts) {
+    bytes += WordSortKey(text);
+    ends.push_back(bytes.size());
+  }
+}
+
 }  // namespace hv
