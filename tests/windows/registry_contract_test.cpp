@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,70 @@ class TRecorder {
     }
     Note(line);
   }
+  // The same through the "W" calls: names in UTF-16, data as stored.
+  RegHandle OpenW(RegHandle parent, std::u16string_view name, uint32_t access) {
+    RegHandle h = 0;
+    const long rc = b_.OpenKeyW(parent, name, access, &h);
+    Note("openW " + Printable(name) + " " + Hex(access) + ": " + std::to_string(rc));
+    return rc == 0 ? h : 0;
+  }
+  RegHandle CreateW(RegHandle parent, std::u16string_view name, uint32_t access) {
+    RegHandle h = 0;
+    bool created = false;
+    const long rc = b_.CreateKeyW(parent, name, access, &h, &created);
+    Note("createW " + Printable(name) + " " + Hex(access) + ": " + std::to_string(rc) +
+         (rc == 0 ? (created ? " new" : " existing") : ""));
+    return rc == 0 ? h : 0;
+  }
+  void DeleteKeyW(RegHandle parent, std::u16string_view name) {
+    Note("delete keyW " + Printable(name) + ": " + std::to_string(b_.DeleteKeyW(parent, name)));
+  }
+  void DeleteValueW(RegHandle key, std::u16string_view name) {
+    Note("delete valueW " + Printable(name) + ": " + std::to_string(b_.DeleteValueW(key, name)));
+  }
+  void SetW(RegHandle key, std::u16string_view name, uint32_t type, std::string_view data) {
+    Note("setW " + Printable(name) + " type " + std::to_string(type) + " " + Bytes(data) + ": " +
+         std::to_string(b_.SetValueW(key, name, type, data)));
+  }
+  void QueryW(RegHandle key, std::u16string_view name) {
+    uint32_t type = 0, size = 0;
+    std::string data;
+    const long rc = b_.QueryValueW(key, name, &type, &data, &size);
+    std::string line = "queryW " + Printable(name) + ": " + std::to_string(rc);
+    if (rc == 0) line += " type " + std::to_string(type) + " size " + std::to_string(size) + " " + Bytes(data);
+    uint32_t sizeOnly = 0, typeOnly = 0;
+    const long rc2 = b_.QueryValueW(key, name, &typeOnly, nullptr, &sizeOnly);
+    line += " | info " + std::to_string(rc2);
+    if (rc2 == 0) line += " type " + std::to_string(typeOnly) + " size " + std::to_string(sizeOnly);
+    Note(line);
+  }
+  void EnumKeysW(RegHandle key, const char* label) {
+    std::string line = std::string("keysW of ") + label + ":";
+    for (uint32_t i = 0;; ++i) {
+      std::u16string name;
+      const long rc = b_.EnumKeyW(key, i, &name);
+      if (rc != 0) {
+        line += " end " + std::to_string(rc);
+        break;
+      }
+      line += " " + Printable(name);
+    }
+    Note(line);
+  }
+  void EnumValuesW(RegHandle key, const char* label) {
+    std::string line = std::string("valuesW of ") + label + ":";
+    for (uint32_t i = 0;; ++i) {
+      std::u16string name;
+      const long rc = b_.EnumValueW(key, i, &name);
+      if (rc != 0) {
+        line += " end " + std::to_string(rc);
+        break;
+      }
+      line += " " + Printable(name);
+    }
+    Note(line);
+  }
+
   void Flush(RegHandle key, const char* label) { Note(std::string("flush ") + label + ": " + std::to_string(b_.FlushKey(key))); }
 
   static std::string Hex(uint32_t v) {
@@ -132,6 +197,20 @@ class TRecorder {
       out += buf;
     }
     return out + ">";
+  }
+  static std::string Printable(std::u16string_view name) {
+    if (name.size() > 40) return "(" + std::to_string(name.size()) + " units)";
+    std::string out = "\"";
+    for (const char16_t c : name) {
+      if (c >= 0x20 && c < 0x7F) {
+        out += static_cast<char>(c);
+      } else {
+        char buf[12];
+        std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(c));
+        out += buf;
+      }
+    }
+    return out + "\"";
   }
   static std::string Printable(std::string_view name) {
     if (name.size() > 40) return "(" + std::to_string(name.size()) + " bytes)";
@@ -446,6 +525,157 @@ TEST(RegistryContract, LengthLimits) {
      "info limits: 0 keys 3 longest 256 values 3 longest name 16383 longest data 4"},
     {"info limits: 0 keys 2 longest 255 values 4 longest name 16383 longest data 1048576",
      "info limits: 0 keys 3 longest 256 values 4 longest name 16383 longest data 1048576"},
+  });
+}
+
+// UTF-16 text as the bytes a "W" call stores, without a final NUL.
+std::string Utf16Bytes(std::u16string_view text) {
+  std::string out;
+  for (const char16_t c : text) {
+    out += static_cast<char>(c & 0xFF);
+    out += static_cast<char>(c >> 8);
+  }
+  return out;
+}
+
+// Names beyond the ANSI code page: Cyrillic, Greek, CJK, a character
+// outside the basic plane (a surrogate pair), Latin with and without
+// accents that windows-1252 holds, and a lone surrogate.
+const std::u16string kWideNames[] = {
+    u"\u041A\u043B\u044E\u0447",  // Ключ
+    u"\u03A3\u03BF\u03C6\u03AF\u03B1",
+    u"\u952E\u540D",
+    u"smile \U0001F600",
+    u"caf\u00E9",
+    u"\u0130stanbul",  // dotted capital I
+    u"half \xD800 pair",
+};
+
+TEST(RegistryContract, WideNamesAndData) {
+  ExpectSameOnBoth([](TRecorder& r) {
+    const RegHandle k = r.CreateW(r.base(), u"wide \u0416", kKEY_ALL_ACCESS);
+    for (const std::u16string& name : kWideNames) {
+      r.Close(r.CreateW(k, name, kKEY_READ));
+      r.SetW(k, name, kREG_SZ, Utf16Bytes(name + u"!") + std::string(2, '\0'));
+      r.QueryW(k, name);
+    }
+    r.EnumKeysW(k, "wide");
+    r.EnumValuesW(k, "wide");
+    r.Info(k, "wide");
+    // The same names read through the "A" calls, in the ANSI code page.
+    r.EnumKeys(k, "wide through A");
+    r.EnumValues(k, "wide through A");
+    r.Query(k, "caf\xE9");
+    r.Query(k, "?????");
+    r.Close(r.Open(k, "CAF\xC9", kKEY_READ));
+    r.Close(r.OpenW(r.base(), u"WIDE \u0436", kKEY_READ));
+    r.Close(k);
+  }, {
+    // The "A" calls of Windows (and Wine) map a character the code page
+    // lacks to a look-alike ("best fit"); the store writes "?", as the
+    // program's own conversions do, so that a name read through an "A"
+    // call never names another key.
+    {"keys of wide through A: [caf\\xE9] [half ? pair] [smile ??] [?stanbul] [?????] [????] [??] end 259",
+     "keys of wide through A: [caf\\xE9] [half ? pair] [smile ??] [Istanbul] [S?f?a] [????] [??] end 259", false},
+    {"values of wide through A: [caf\\xE9] [half ? pair] [smile ??] [?stanbul] [?????] [????] [??] end 259",
+     "values of wide through A: [caf\\xE9] [half ? pair] [smile ??] [Istanbul] [S?f?a] [????] [??] end 259", false},
+  });
+}
+
+TEST(RegistryContract, WideNamesCompareWithoutCase) {
+  ExpectSameOnBoth([](TRecorder& r) {
+    const RegHandle k = r.Create(r.base(), "case", kKEY_ALL_ACCESS);
+    // Each pair differs only in case; the second finds the first.
+    const std::pair<std::u16string, std::u16string> pairs[] = {
+        {u"\u0434\u043E\u043C", u"\u0414\u041E\u041C"},  // дом / ДОМ
+        {u"\u03C3\u03AC", u"\u03A3\u0386"},
+        {u"\u00E4rger", u"\u00C4RGER"},
+        {u"\u01C6", u"\u01C4"},  // dž / DŽ
+        {u"\u0101b", u"\u0100B"},
+        {u"\uFF41", u"\uFF21"},  // full-width a / A
+    };
+    for (const auto& [lower, upper] : pairs) {
+      r.Close(r.CreateW(k, lower, kKEY_READ));
+      r.Close(r.CreateW(k, upper, kKEY_READ));
+      r.SetW(k, lower, kREG_DWORD, std::string("\1\0\0\0", 4));
+      r.QueryW(k, upper);
+      r.SetW(k, upper, kREG_DWORD, std::string("\2\0\0\0", 4));
+      r.QueryW(k, lower);
+    }
+    // Neither "ß" and "SS" nor a final and a middle sigma are one name.
+    for (const auto& [a, b] : {std::pair<std::u16string, std::u16string>{u"stra\u00DFe", u"STRASSE"},
+                               {u"\u03C2", u"\u03C3"}}) {
+      r.Close(r.CreateW(k, a, kKEY_READ));
+      r.Close(r.CreateW(k, b, kKEY_READ));
+    }
+    r.EnumKeysW(k, "case");
+    r.EnumValuesW(k, "case");
+    r.Close(k);
+  });
+}
+
+TEST(RegistryContract, WideDataAsStored) {
+  struct TValue {
+    std::u16string name;
+    uint32_t type;
+    std::string data;
+  };
+  const TValue values[] = {
+      {u"sz", kREG_SZ, Utf16Bytes(u"\u041F\u0440\u0438") + std::string(2, '\0')},
+      {u"sz without nul", kREG_SZ, Utf16Bytes(u"abc")},
+      {u"sz odd bytes", kREG_SZ, Utf16Bytes(u"ab") + "c"},
+      {u"sz empty", kREG_SZ, ""},
+      {u"sz lone surrogate", kREG_SZ, Utf16Bytes(u"x\xDC00y") + std::string(2, '\0')},
+      {u"expand", kREG_EXPAND_SZ, Utf16Bytes(u"%TEMP%\\\u00FC") + std::string(2, '\0')},
+      {u"multi", kREG_MULTI_SZ, Utf16Bytes(std::u16string(u"\u03B1\0\u03B2\0\0", 5))},
+      {u"multi odd", kREG_MULTI_SZ, Utf16Bytes(u"a") + "b"},
+      {u"binary", kREG_BINARY, std::string("\xFF\0\x01", 3)},
+      {u"dword", kREG_DWORD, std::string("\x01\x02\x03\x04", 4)},
+      {u"qword", kREG_QWORD, std::string("\1\2\3\4\5\6\7\x08", 8)},
+      {u"none", kREG_NONE, Utf16Bytes(u"n")},
+      {u"", kREG_SZ, Utf16Bytes(u"default \u20AC") + std::string(2, '\0')},
+  };
+  ExpectSameOnBoth([&values](TRecorder& r) {
+    const RegHandle k = r.Create(r.base(), "wide data", kKEY_ALL_ACCESS);
+    for (const TValue& v : values) r.SetW(k, v.name, v.type, v.data);
+    for (const TValue& v : values) r.QueryW(k, v.name);
+    // The same values through RegQueryValueExA: strings in the ANSI code
+    // page, everything else as stored.
+    for (const TValue& v : values) {
+      std::string ansi;
+      for (const char16_t c : v.name) ansi += static_cast<char>(c);
+      r.Query(k, ansi);
+    }
+    r.Info(k, "wide data");
+    // A string written through the "A" call, read through the "W" call.
+    r.Set(k, "ansi", kREG_SZ, std::string("\xE9\x80\0", 3));
+    r.QueryW(k, u"ansi");
+    r.Set(k, "ansi multi", kREG_MULTI_SZ, std::string("a\0\xFC\0\0", 5));
+    r.QueryW(k, u"ansi multi");
+    r.DeleteValueW(k, u"SZ");
+    r.DeleteValueW(k, u"sz");
+    r.DeleteValueW(k, u"");
+    r.QueryW(k, u"");
+    r.Close(k);
+  }, {
+    // Best fit again (see WideNamesAndData): alpha and beta are "a" and
+    // "\xDF" to Windows' "A" call, "?" to the store.
+    {"query \"multi\": 0 type 7 size 5 <3F003F0000> | info 0 type 7 size 5",
+     "query \"multi\": 0 type 7 size 5 <6100DF0000> | info 0 type 7 size 5", false},
+  });
+}
+
+TEST(RegistryContract, DeletingKeysThroughWideCalls) {
+  ExpectSameOnBoth([](TRecorder& r) {
+    const std::u16string parent = u"\u0440\u043E\u0434";
+    r.Close(r.CreateW(r.base(), parent + u"\\\u0434\u0438\u0442\u044F", kKEY_ALL_ACCESS));
+    r.DeleteKeyW(r.base(), parent);
+    r.DeleteKeyW(r.base(), u"\u0420\u041E\u0414\\\u0414\u0418\u0422\u042F");
+    r.DeleteKeyW(r.base(), parent + u"\\none");
+    r.DeleteKeyW(r.base(), parent);
+    r.OpenW(r.base(), parent, kKEY_READ);
+    r.DeleteValueW(r.base(), u"\u043D\u0435\u0442");
+    r.EnumKeysW(r.base(), "base");
   });
 }
 

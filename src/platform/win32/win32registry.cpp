@@ -193,10 +193,13 @@ class Win32Registry final : public RegistryBackend {
   }
 
   long SetValueW(RegHandle key, std::u16string_view name, uint32_t type, std::string_view data) override {
-    // The data goes in exactly as given: RegSetValueExW adds nothing.
-    const std::string bytes(data);
+    // RegSetValueExW adds a NUL to a string that lacks one when the
+    // character after the data is zero. These calls store the data exactly
+    // as given, so the copy is followed by a character that is not zero.
+    std::string bytes(data);
+    bytes.append("\xFF\xFF\xFF", 3);
     return ::RegSetValueExW(Key(key), W(name).c_str(), 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
-                            static_cast<DWORD>(bytes.size()));
+                            static_cast<DWORD>(data.size()));
   }
 };
 
