@@ -3,6 +3,8 @@
 # hvtool.exe with mingw-w64, and runs the Windows tests under Wine in one
 # fresh prefix (WINEDEBUG=-all, no display). Reports itself skipped when
 # the cross compiler or Wine is missing. Sourced by test.sh after setup.sh.
+# The build folder (HIVETRIMMER_WIN_BUILD_DIR, else the build folder's name
+# with "-mingw") keeps GoogleTest and everything built between runs.
 
 hv_windows_tests() {
   local build="${HIVETRIMMER_WIN_BUILD_DIR:-$HV_BUILD-mingw}"
@@ -14,17 +16,18 @@ hv_windows_tests() {
     echo "Windows tests skipped: Wine is not installed"
     return 0
   fi
-  local started=$SECONDS
-  cmake -S "$HV_ROOT" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$HV_ROOT/cmake/mingw-w64-x86_64.cmake" \
-        -DCMAKE_BUILD_TYPE=Release >/dev/null || return 1
-  cmake --build "$build" -j "$(nproc)" --target win_platform_tests win_registry_contract_tests hvtool || return 1
-
-  local prefix status=0
+  local started=$SECONDS prefix status=0
   prefix="$(mktemp -d "${TMPDIR:-/tmp}/hivetrimmer-wine.XXXXXX")"
   (
+    # The prefix is there before the build: the default catalogue is built
+    # by hvtool.exe itself, under Wine.
     export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=
     wineboot -i >/dev/null 2>&1
-    cd "$build" && ctest --output-on-failure
+    cmake -S "$HV_ROOT" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$HV_ROOT/cmake/mingw-w64-x86_64.cmake" \
+          -DCMAKE_BUILD_TYPE=Release >/dev/null || exit 1
+    cmake --build "$build" -j "$(nproc)" || exit 1
+    echo "Windows leg: built after $((SECONDS - started)) s"
+    cd "$build" && ctest --output-on-failure -j "$(nproc)"
   ) || status=$?
   WINEPREFIX="$prefix" wineserver -k 2>/dev/null
   rm -rf "$prefix"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hive_test_support.h"
+#include "support/file_modes.h"
 
 namespace hv::test {
 namespace {
@@ -538,7 +539,7 @@ TEST_F(HiveStoreTest, DamagedFilesAreReportedAndNeverOverwritten) {
 }
 
 TEST_F(HiveStoreTest, HivesWeMayNotWriteAreReadOnly) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file; the read-only list covers root";
+  if (!FileModesBindUs()) GTEST_SKIP() << "file modes do not bind this process (root, or Windows); the read-only list covers it";
   ASSERT_EQ(::chmod(File("system.reg").c_str(), 0444), 0);
   RegHandle h = 0;
   EXPECT_EQ(store_->OpenKey(kHKEY_LOCAL_MACHINE, "", kFullAccess, &h), kERROR_ACCESS_DENIED);
@@ -546,10 +547,10 @@ TEST_F(HiveStoreTest, HivesWeMayNotWriteAreReadOnly) {
   EXPECT_EQ(store_->SetValue(kHKEY_LOCAL_MACHINE, "v", kREG_DWORD, Dword(1)), kERROR_ACCESS_DENIED);
   EXPECT_EQ(store_->SetValue(kHKEY_CURRENT_USER, "v", kREG_DWORD, Dword(1)), kERROR_SUCCESS);
   // A folder we may not write keeps every hive as it is.
-  ASSERT_EQ(::chmod(dir_.path().c_str(), 0555), 0);
+  ASSERT_EQ(::chmod(dir_.path().string().c_str(), 0555), 0);
   EXPECT_EQ(store_->SetValue(kHKEY_CURRENT_USER, "v", kREG_DWORD, Dword(2)), kERROR_ACCESS_DENIED);
   EXPECT_EQ(QueryData(kHKEY_CURRENT_USER, "v"), Dword(1));
-  ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(dir_.path().string().c_str(), 0755), 0);
 }
 
 }  // namespace

@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # hvtool.exe reg and Wine's own reg.exe side by side on one Wine prefix: the
 # same table of commands runs with each; exit codes must agree for every
-# command, and what a successful query prints must agree byte for byte.
+# command, what a successful query prints must agree byte for byte, and so
+# must the files each side exports (version 5, UTF-16), among them the
+# export of a key imported from a file with names and data beyond any
+# ANSI code page, which goes through the registry's "W" calls.
 # Known differences of Wine's reg, not compared (see the README): its
 # messages are worded otherwise ("reg: " in front, no full stop) and go to
-# stdout; REG_NONE data is stored as a UTF-16 string by Wine's reg and as
-# the ANSI bytes by hvtool, which works through the A calls; export writes
-# the version 5 format in UTF-16 where hvtool writes REGEDIT4 in the ANSI
-# code page. Each side imports the file it exported and the query after
-# that must agree.
+# stdout.
 # Usage: hvtool_vs_reg.sh WINE HVTOOL_EXE
 set -uo pipefail
 WINE="$1"
@@ -19,6 +18,19 @@ trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 
 K='HKCU\Software\HivetrimmerSideBySide'
+U='HKCU\Software\HivetrimmerSideBySideUnicode'
+# A version 5 file (UTF-16 with its mark): Cyrillic, Greek and CJK key and
+# value names, a character outside the basic plane, and string, expandable
+# and multi-string data in them.
+{
+  printf '\xEF\xBB\xBF'
+  printf 'Windows Registry Editor Version 5.00\r\n\r\n'
+  printf '[HKEY_CURRENT_USER\\Software\\HivetrimmerSideBySideUnicode\\\xD0\x9A\xD0\xBB\xD1\x8E\xD1\x87]\r\n'
+  printf '"\xCE\xA3\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1"="\xE9\x94\xAE \xF0\x9F\x98\x80 caf\xC3\xA9"\r\n'
+  printf '"\xE2\x82\xAC"=hex(2):25,00,54,00,45,00,4d,00,50,00,25,00,ac,20,00,00\r\n'
+  printf '"multi"=hex(7):b1,03,00,00,b2,03,00,00,00,00\r\n'
+  printf '@="\xD0\x94\xD0\xBE\xD0\xBC"\r\n\r\n'
+} | iconv -f UTF-8 -t UTF-16LE >unicode.reg
 commands=(
   "add $K /f"
   "add $K /v S /t REG_SZ /d hello /f"
@@ -45,6 +57,10 @@ commands=(
   "query $K /v B"
   "import missing.reg"
   "delete $K /f"
+  "import unicode.reg"
+  "export $U unicode-out.reg /y"
+  "delete $U /f"
+  "query $U"
 )
 
 run_all() {  # tool label
@@ -54,8 +70,9 @@ run_all() {  # tool label
     # shellcheck disable=SC2086  # the table's words are the arguments
     "$WINE" $tool $args >"$label.$i.out" 2>/dev/null </dev/null
     echo $? >"$label.$i.rc"
-    # Export writes out.reg; keep each side's copy.
+    # Export writes out.reg and unicode-out.reg; keep each side's copy.
     [ -f out.reg ] && [ ! -f "$label.out.reg" ] && cp out.reg "$label.out.reg"
+    [ -f unicode-out.reg ] && mv unicode-out.reg "$label.unicode-out.reg"
   done
   rm -f out.reg
 }
@@ -76,9 +93,16 @@ for i in $(seq 1 ${#commands[@]}); do
     failures=$((failures + 1))
   fi
 done
-for side in hvtool wine; do
-  if [ ! -s "$side.out.reg" ]; then
-    echo "$side exported nothing"
+for file in out.reg unicode-out.reg; do
+  for side in hvtool wine; do
+    if [ ! -s "$side.$file" ]; then
+      echo "$side exported nothing to $file"
+      failures=$((failures + 1))
+    fi
+  done
+  if ! cmp -s "hvtool.$file" "wine.$file"; then
+    echo "the exported $file differ"
+    diff <(od -c "hvtool.$file") <(od -c "wine.$file") | head -20
     failures=$((failures + 1))
   fi
 done

@@ -278,6 +278,11 @@ bool TSafeFileWriter::CommitReplace(int*) {
   const bool closed = ::_close(fd_) == 0;
   fd_ = -1;
   if (!closed) return Fail(target_);
+  // The flags a user sets on a file stay with it (ReplaceFile on Windows
+  // keeps them itself; Wine's does not).
+  const DWORD old = ::GetFileAttributesA(target_.c_str());
+  constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  if (old != INVALID_FILE_ATTRIBUTES && (old & kKept)) ::SetFileAttributesA(temp_.c_str(), old & kKept);
   // A reader that has the target open for a moment blocks the replacement;
   // wait for it a little, as a reader never holds it long.
   DWORD error = ERROR_SUCCESS;
