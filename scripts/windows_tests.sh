@@ -23,8 +23,13 @@ hv_windows_tests() {
     # by hvtool.exe itself, under Wine.
     export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=
     wineboot -i >/dev/null 2>&1
+    # -O1: the programs are built to be tested, and compiling them takes
+    # most of the leg's time; a compiler cache, where there is one, makes a
+    # rebuild after a change of branch cheap, as for the Linux build.
+    local options=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG")
+    command -v ccache >/dev/null && options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     cmake -S "$HV_ROOT" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$HV_ROOT/cmake/mingw-w64-x86_64.cmake" \
-          -DCMAKE_BUILD_TYPE=Release >/dev/null || exit 1
+          "${options[@]}" >/dev/null || exit 1
     cmake --build "$build" -j "$(nproc)" || exit 1
     echo "Windows leg: built after $((SECONDS - started)) s"
     cd "$build" && ctest --output-on-failure -j "$(nproc)"
