@@ -124,8 +124,12 @@ void LoadOnce(const std::string& file, bool text) {
   benchmark::DoNotOptimize(tree.Count());
 }
 
-// Heap bytes in use: what the loaded tree holds, whatever malloc kept from earlier runs.
-std::size_t HeapInUse() { return mallinfo2().uordblks; }
+// Heap bytes in use: what the loaded tree holds, whatever malloc kept from
+// earlier runs; large blocks are mapped apart from the heap and count too.
+std::size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
 
 // Runs the benchmark loop over run(), and gives its mean time per iteration.
 double TimedLoop(benchmark::State& state, const std::function<void()>& run) {
