@@ -13,6 +13,7 @@ namespace hv {
 class TArena {
  public:
   TArena() = default;
+  ~TArena();
   TArena(const TArena&) = delete;
   TArena& operator=(const TArena&) = delete;
 
@@ -26,16 +27,19 @@ class TArena {
     return piece;
   }
 
-  // Every piece goes; the memory goes back to the system allocator.
+  // Every piece goes; the chunks wait for other arenas to reuse them.
   void Release();
 
-  // Bytes taken from the system allocator.
+  // Bytes this arena holds.
   std::size_t Reserved() const { return reserved_; }
+  // Bytes of released chunks waiting for reuse: held, though no arena's.
+  static std::size_t SpareBytes();
 
  private:
   void* AllocateSlow(std::size_t size, std::size_t align);
 
-  std::vector<std::unique_ptr<std::byte[]>> chunks_;
+  std::vector<std::unique_ptr<std::byte[]>> chunks_;  // all of one size
+  std::vector<std::unique_ptr<std::byte[]>> large_;   // one piece each
   std::byte* next_ = nullptr;
   std::byte* end_ = nullptr;
   std::size_t reserved_ = 0;

@@ -288,7 +288,10 @@ TTreeNode* TDataTree::AppendRecord(TTreeNode* parent, const TRecordTexts& texts,
 
 void TDataTree::Attach(TTreeNode* parent, TTreeNode* node, bool inReadOrder) {
   TTreeNode* container = Container(parent);
-  if (!inReadOrder && container->level_) container->level_->readSession = 0;
+  if (!inReadOrder) {
+    if (container->level_) container->level_->readSession = 0;
+    readSorted_ = false;
+  }
   TDataTreeObserver* observer = Told();
   if (observer) observer->BeginInsert(parent, container->children_.size());
   container->children_.push_back(node);
@@ -333,7 +336,7 @@ TTreeNode* TDataTree::AppendRecordUnlessNamesake(TTreeNode* parent, const TRecor
   }
   if (TTreeNode* namesake = container->FindChild(caption)) return namesake;
   // An equal key keeps the order (the sort is stable); a smaller one ends it.
-  if (key < level.lastKey) level.ordered = false;
+  if (key < level.lastKey) level.ordered = readSorted_ = false;
   append(true);
   return nullptr;
 }
@@ -373,6 +376,7 @@ TTreeNode* TDataTree::AddSubItem(TTreeNode* parent, std::unique_ptr<TRegItem>& i
 }
 
 void TDataTree::RenameItem(TTreeNode* node, std::string_view newTheme) {
+  readSorted_ = false;
   if (node->item_) node->item_->Theme = newTheme;
   node->caption_ = node->item_ ? node->item_->Theme.str() : std::string(newTheme.substr(0, 70));
   node->parent_->LevelChanged();
@@ -404,6 +408,7 @@ void TDataTree::MoveItem(TTreeNode* node, TTreeNode* target) {
   target->children_.push_back(node);
   target->IndexChild(node);
   if (target->level_) target->level_->readSession = 0;
+  readSorted_ = false;
   if (node->item_) {
     node->item_->Path = target->item_ ? ChildPathPrefix(*target->item_) : target->caption_ + "\\";
     UpdateChildPaths(node, ChildPathPrefix(*node->item_));
@@ -442,13 +447,17 @@ void TDataTree::Clear() {
   root_->LevelChanged();
   freeNodes_.clear();
   arena_.Release();
+  readSorted_ = true;  // an empty tree is in order
   count_ = 0;
   EndUpdate();
 }
 
 void TDataTree::SetSortType(TSortType type) {
+  // A tree read into from empty in sort order has nothing to sort.
+  const bool readSorted = sortType_ == stNone && readSorted_;
   sortType_ = type;
-  if (type == stText) SortAll();
+  if (type == stText && !readSorted) SortAll();
+  readSorted_ = type == stNone && count_ == 0;
   // Read order is kept for one spell of sorting being off, and the code
   // page of its keys may change between spells. Levels read no session as 0.
   if (++readSession_ == 0) readSession_ = 1;
@@ -495,7 +504,8 @@ void TDataTree::SortLevel(TTreeNode* container, bool recursive) {
     }
   }
   if (recursive)
-    for (TTreeNode* child : children) SortLevel(child, true);
+    for (TTreeNode* child : children)
+      if (!child->children_.empty()) SortLevel(child, true);
 }
 
 }  // namespace hv

@@ -198,6 +198,10 @@ class TDataTree {
   // The read order of levels belongs to one spell of sorting being off.
   uint32_t readSession_ = 1;
   std::unique_ptr<TWordSortKeyMaker> keyMaker_;
+  // While sorting is off: the tree was empty when it went off, or emptied
+  // since, and every level was filled in read order; nothing then needs
+  // sorting when it comes back on.
+  bool readSorted_ = false;
   std::size_t count_ = 0;
   TSortType sortType_ = stText;
   int updateDepth_ = 0;
