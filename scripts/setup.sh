@@ -64,14 +64,17 @@ hv_build() {
   local options=()
   # The benchmarks measure speed, which sanitizers distort.
   [ "$HV_SANITIZE" = 1 ] && options=(-DHIVETRIMMER_SANITIZE=ON -DHIVETRIMMER_BENCH=OFF)
+  # A compiler cache, where the machine has one, makes rebuilds after a
+  # change of branch or build folder cheap; it changes nothing built.
+  command -v ccache >/dev/null && options+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   cmake -S "$HV_ROOT" -B "$HV_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
   cmake --build "$HV_BUILD" -j "$(nproc)"
 }
 
 # Sanitizer settings for every program of the sanitized build, the test
-# discovery during the build included: any UBSan finding stops the program,
-# leaks that belong to system libraries are suppressed by name, and so is
-# one known fault of the main window (tests/ubsan.supp says which).
+# discovery during the build included: any UBSan finding stops the program
+# (except known faults listed in tests/ubsan.supp until their fixes land),
+# and leaks that belong to system libraries are suppressed by name.
 hv_sanitizer_environment() {
   export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1"
   export LSAN_OPTIONS="suppressions=$HV_ROOT/tests/lsan.supp:print_suppressions=0"

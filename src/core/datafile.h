@@ -5,6 +5,7 @@
 
 #include "core/busynotice.h"
 #include "core/datatree.h"
+#include "lang/textnumbers.h"
 
 namespace hv {
 
@@ -20,8 +21,6 @@ struct TFileResult {
   std::string reason;  // the system's reason, for OpenFailed and WriteFailed
   bool ok() const { return status == TFileStatus::Ok; }
 };
-
-inline constexpr int kMsgLoadingSplash = 55;
 
 // Writes the whole tree (subtree null) or the subtree of that node with its
 // ancestor chain. The target is replaced only by a complete file. Saving the

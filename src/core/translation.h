@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <string>
 
+#include "lang/textnumbers.h"
+
 namespace hv {
 
 inline constexpr std::size_t kTranslationBlockLines = 12;
@@ -38,8 +40,6 @@ struct TTranslationResult {
   bool LinesMatch() const { return missingLines == 0 && sourceLinesMissing == 0; }
 };
 
-// Pack message: the translation file does not fit its source.
-inline constexpr int kMsgTranslationMismatch = 68;
 // The warning after a merge whose line counts do not match: the pack's text,
 // then the translated lines found and needed ("... 17 / 21").
 std::string TranslationMismatchText(const TTranslationResult& result, const std::string& message);

@@ -9,26 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "lang/textnumbers.h"
 #include "platform/dialogs.h"
 #include "registry/ntregistry.h"
 
 namespace hv {
-
-// Pack messages of these commands.
-inline constexpr int kMsgUndoLabel = 1;          // put before the backup file name
-inline constexpr int kMsgCreateKey = 25;         // question: the key does not exist; create it?
-inline constexpr int kMsgCreateKeyFailed = 26;
-inline constexpr int kMsgWriteStringFailed = 27;
-inline constexpr int kMsgWriteTo = 28;           // between the value and the location
-inline constexpr int kMsgNotConvertible = 29;
-inline constexpr int kMsgWriteBinaryFailed = 30;
-inline constexpr int kMsgWriteIntegerFailed = 31;
-inline constexpr int kMsgRegistryModified = 32;
-inline constexpr int kMsgDeleteParameter = 33;   // question
-inline constexpr int kMsgDeleteParameterFailed = 34;
-inline constexpr int kMsgOpenKeyFailed = 35;
-inline constexpr int kMsgDeleteKey = 36;         // question
-inline constexpr int kMsgDeleteKeyFailed = 37;
 
 // ERootKey, EKey and EditPar as they stand.
 struct TEntryLocation {

@@ -9,16 +9,10 @@
 
 #include "core/datatree.h"
 #include "core/regitem.h"
+#include "lang/textnumbers.h"
 #include "registry/ntregistry.h"
 
 namespace hv {
-
-// Pack messages of the entry view.
-inline constexpr int kMsgUnknownType = 18;
-inline constexpr int kMsgKeyMissing = 21;
-inline constexpr int kMsgParameterMissing = 22;
-inline constexpr int kMsgParameterExists = 23;
-inline constexpr int kMsgBinaryNotShown = 24;
 
 // The commands whose enabled state the entry view decides.
 struct TEntryCommands {

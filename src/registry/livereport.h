@@ -9,21 +9,10 @@
 
 #include "core/datafile.h"
 #include "core/datatree.h"
+#include "lang/textnumbers.h"
 #include "registry/inspection.h"
 
 namespace hv {
-
-// Pack messages of the page.
-inline constexpr int kMsgLiveTitle = 69;
-inline constexpr int kMsgLiveEntries = 70;
-inline constexpr int kMsgLiveValueSet = 71;
-inline constexpr int kMsgLiveKeyOnly = 72;
-inline constexpr int kMsgLiveNeither = 73;
-inline constexpr int kMsgLiveLocation = 74;
-inline constexpr int kMsgLiveComment = 75;
-inline constexpr int kMsgLiveStatus = 76;
-inline constexpr int kMsgLiveType = 77;
-inline constexpr int kMsgLiveValue = 78;
 
 enum class TLiveState { ValueSet, KeyOnly, Neither };
 

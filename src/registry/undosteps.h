@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lang/textnumbers.h"
 #include "platform/regbackend.h"
 
 namespace hv {
@@ -16,9 +17,6 @@ namespace hv {
 // "backup_MM_DD_YYYY.reg" for the given date, and for today's local date.
 std::string BackupFileName(int year, int month, int day);
 std::string BackupFileNameForToday();
-
-// Pack message: the newest registry change has been taken back.
-inline constexpr int kMsgRegistryChangeUndone = 83;
 
 inline constexpr std::string_view kUndoStepMarker = "; hivetrimmer step ";
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "lang/textnumbers.h"
 #include "settings/settingsstore.h"
 
 namespace hv {
@@ -17,16 +18,6 @@ inline constexpr int kConfigPasswordMaxLength = 10;
 // Ten identical letters: what both password fields show while a password is
 // switched on, since the stored one exists only in coded form.
 inline constexpr const char* kPasswordPlaceholder = "XXXXXXXXXX";
-
-// Pack messages of the configuration.
-inline constexpr int kMsgConfigCaption = 57;
-inline constexpr int kMsgPasswordEmpty = 48;
-inline constexpr int kMsgPasswordMismatch = 50;
-inline constexpr int kMsgPasswordRetry = 49;
-inline constexpr int kMsgPasswordWriteFailed = 39;
-inline constexpr int kMsgPasswordWriteFailedHint = 40;
-inline constexpr int kMsgPasswordKeyMissing = 41;
-inline constexpr int kMsgPasswordKeyMissingHint = 42;
 
 // What the dialog's controls hold.
 struct TConfigFields {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "registry/reginifile.h"
+#include "version.h"
 
 namespace hv {
 namespace {

@@ -10,7 +10,6 @@
 
 namespace hv {
 
-inline constexpr const char* kProgramVersion = "1.6.2";
 inline constexpr const char* kSettingsKey = "Software\\Qorvin Works\\HvTrimmer";
 inline constexpr const char* kToolbarSubkey = "ToolBar";
 inline constexpr const char* kDefaultDataFileName = "default.hvt";

@@ -16,6 +16,7 @@
 
 #include "core/textrules.h"
 #include "lang/lang.h"
+#include "lang/textnumbers.h"
 #include "shell/lkcombobox.h"
 #include "widgets/qttext.h"
 #include "widgets/resizer.h"
@@ -146,19 +147,19 @@ void TFormAdd::FormCreate() {
   Resizer2->Attach(this, false);
 
   auto I = [this](int k) { return ToQt(lang_.InterfaceText(k)); };
-  setWindowTitle(ToQt("Hivetrimmer - " + lang_.InterfaceText(59)));
-  Label1->setText(I(60));
-  Label2->setText(I(61));
-  Label3->setText(I(62));
-  Label4->setText(I(63));
-  Label5->setText(I(64));
-  Label6->setText(I(7));
-  GBoxType->setTitle(" " + I(66) + " ");
-  ButOk->setText(I(72));
-  ButCancel->setText(I(73));
-  ChBoxIsNode->setText(I(69));
-  GBSystem->setTitle(" " + I(93) + " ");
-  LabelV->setText(I(95));
+  setWindowTitle(ToQt("Hivetrimmer - " + lang_.InterfaceText(kTxtEntryEditorCaption)));
+  Label1->setText(I(kTxtNewTheme));
+  Label2->setText(I(kTxtRegistryKey));
+  Label3->setText(I(kTxtComment));
+  Label4->setText(I(kTxtRootKey));
+  Label5->setText(I(kTxtEditorParameter));
+  Label6->setText(I(kTxtBlankForDefault));
+  GBoxType->setTitle(" " + I(kTxtTypeGroup) + " ");
+  ButOk->setText(I(kTxtOk));
+  ButCancel->setText(I(kTxtCancel));
+  ChBoxIsNode->setText(I(kTxtAsEmptyNode));
+  GBSystem->setTitle(" " + I(kTxtSystem) + " ");
+  LabelV->setText(I(kTxtVersion));
   // The type buttons are the registry's own names, never translated.
 
   connect(ButOk, &QPushButton::clicked, this, &TFormAdd::ButOkClick);

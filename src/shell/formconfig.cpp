@@ -16,11 +16,12 @@
 #include <QVBoxLayout>
 
 #include "core/textrules.h"
+#include "lang/textnumbers.h"
 #include "settings/desktopassociation.h"
 #include "settings/filetypes.h"
 #include "shell/mainform.h"
-#include "widgets/qttext.h"
 #include "widgets/icons.h"
+#include "widgets/qttext.h"
 
 namespace hv {
 namespace {
@@ -198,21 +199,21 @@ void TFormConfig::CreateControls() {
 void TFormConfig::ApplyTexts() {
   const TLang& lang = main_.Lang1();
   auto I = [&lang](int k) { return ToQt(lang.InterfaceText(k)); };
-  CBRegisterExt->setText(I(67) + " \"" + kDataFileExtension + "\" " + I(68));
+  CBRegisterExt->setText(I(kTxtAssociateExtension) + " \"" + kDataFileExtension + "\" " + I(kTxtAssociateExtensionEnd));
   setWindowTitle(ToQt("Hivetrimmer - " + lang.MessageText(kMsgConfigCaption)));
-  GBFileLoad->setTitle(" " + I(70) + " ");
-  SBBrowse->setText(I(71));
-  ButOk->setText(I(72));
-  ButCancel->setText(I(73));
-  GBPassw->setTitle(" " + I(74) + " ");
-  Label2->setText(I(75));
-  Label3->setText(I(76));
-  ChBoxPEn->setText(I(77));
-  CBSorted->setText(I(78));
-  CBSplashScr->setText(I(79));
-  CBLoadFile->setText(I(80));
-  SBStartUp->setText(I(2));
-  SBCommon->setText(I(4));
+  GBFileLoad->setTitle(" " + I(kTxtDefaultDataFile) + " ");
+  SBBrowse->setText(I(kTxtBrowse));
+  ButOk->setText(I(kTxtOk));
+  ButCancel->setText(I(kTxtCancel));
+  GBPassw->setTitle(" " + I(kTxtPasswordGroup) + " ");
+  Label2->setText(I(kTxtPassword));
+  Label3->setText(I(kTxtPasswordConfirmation));
+  ChBoxPEn->setText(I(kTxtEnablePassword));
+  CBSorted->setText(I(kTxtSortTree));
+  CBSplashScr->setText(I(kTxtShowSplash));
+  CBLoadFile->setText(I(kTxtLoadDefaultFile));
+  SBStartUp->setText(I(kTxtStartupPage));
+  SBCommon->setText(I(kTxtCommonPage));
 }
 
 void TFormConfig::showEvent(QShowEvent* event) {

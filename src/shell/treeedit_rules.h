@@ -5,19 +5,11 @@
 #include <string_view>
 
 #include "core/datatree.h"
+#include "lang/textnumbers.h"
 
 namespace hv {
 
 using TMessageText = std::function<std::string(int)>;
-
-// Pack messages of the tree editing commands.
-inline constexpr int kMsgDeleteQuestion = 15;
-inline constexpr int kMsgSubItemExists = 16;
-inline constexpr int kMsgDuplicate1 = 51;
-inline constexpr int kMsgDuplicate2 = 52;
-inline constexpr int kMsgDuplicate3 = 53;
-inline constexpr int kMsgDuplicate4 = 54;
-inline constexpr int kMsgSorting = 56;
 
 // The entry already in the tree at item's location (root key, key and
 // parameter, letter case ignored by the locale's rules), first in display
