@@ -1,7 +1,6 @@
 #include "core/datatree.h"
 
 #include <algorithm>
-#include <new>
 #include <utility>
 
 #include "platform/wordsort.h"
@@ -107,7 +106,10 @@ struct TTreeNode::TLevel {
 constexpr std::size_t kWalkedLevel = 8;
 
 TTreeNode::TTreeNode() = default;
-TTreeNode::~TTreeNode() = default;
+// A node owns its children: a node taken out of the tree takes its subtree along.
+TTreeNode::~TTreeNode() {
+  for (TTreeNode* child : children_) delete child;
+}
 
 TTreeNode::TLevel& TTreeNode::Level() {
   if (!level_) level_ = std::make_unique<TLevel>();
@@ -148,28 +150,15 @@ TDataTree::~TDataTree() {
   // Views must not hear of nodes while the tree itself goes away.
   OnDeletion = nullptr;
   Observer = nullptr;
-  for (TTreeNode* top : root_->children_) FreeSubtree(top, false);
+  root_.reset();
 }
 
 TTreeNode* TDataTree::NewNode(TTreeNode* container, std::string_view caption) {
-  void* place;
-  if (freeNodes_.empty()) {
-    place = arena_.Allocate(sizeof(TTreeNode), alignof(TTreeNode));
-  } else {
-    place = freeNodes_.back();
-    freeNodes_.pop_back();
-  }
-  TTreeNode* node = new (place) TTreeNode();
+  TTreeNode* node = new TTreeNode();
   node->caption_ = caption;
   node->parent_ = container;
   node->index_ = static_cast<uint32_t>(container->children_.size());
   return node;
-}
-
-void TDataTree::FreeSubtree(TTreeNode* node, bool reuse) {
-  for (TTreeNode* child : node->children_) FreeSubtree(child, reuse);
-  node->~TTreeNode();
-  if (reuse) freeNodes_.push_back(node);
 }
 
 void TDataTree::BeginUpdate() {
@@ -434,18 +423,17 @@ void TDataTree::DeleteNode(TTreeNode* node) {
   NotifyDeletion(node);
   Detach(node);
   count_ -= removed;
-  FreeSubtree(node, true);
+  delete node;
   if (observer) observer->EndRemove();
 }
 
 void TDataTree::Clear() {
   BeginUpdate();
   for (TTreeNode* top : root_->children_) NotifyDeletion(top);
-  // Every node goes, and with them the memory of all at once.
-  for (TTreeNode* top : root_->children_) FreeSubtree(top, false);
+  for (TTreeNode* top : root_->children_) delete top;
   root_->children_.clear();
   root_->LevelChanged();
-  freeNodes_.clear();
+  // The texts of every record read go at once.
   arena_.Release();
   readSorted_ = true;  // an empty tree is in order
   count_ = 0;
@@ -456,10 +444,10 @@ std::unique_ptr<TTreeNode> TDataTree::TakeNode(TTreeNode* node) {
   const std::size_t removed = CountSubtree(node);
   TDataTreeObserver* observer = Told();
   if (observer) observer->BeginRemove(node);
-  std::unique_ptr<TTreeNode> owned = Detach(node);
+  Detach(node);
   count_ -= removed;
   if (observer) observer->EndRemove();
-  return owned;
+  return std::unique_ptr<TTreeNode>(node);
 }
 
 TTreeNode* TDataTree::PutNode(TTreeNode* parent, std::size_t index, std::unique_ptr<TTreeNode> node) {
@@ -471,9 +459,10 @@ TTreeNode* TDataTree::PutNode(TTreeNode* parent, std::size_t index, std::unique_
   TDataTreeObserver* observer = Told();
   if (observer) observer->BeginInsert(parent, index);
   raw->parent_ = container;
-  siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), std::move(node));
+  siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), node.release());
   container->RenumberChildren(index);
-  container->DropCaptionIndex();
+  container->LevelChanged();
+  readSorted_ = false;
   count_ += added;
   if (observer) observer->EndInsert();
   return raw;
@@ -489,13 +478,14 @@ void TDataTree::ReorderChildren(TTreeNode* parent, const std::vector<TTreeNode*>
     if (!node || node->parent_ != container || named[node->index_]) return;
     named[node->index_] = true;
   }
-  std::vector<std::unique_ptr<TTreeNode>> reordered;
+  std::vector<TTreeNode*> reordered;
   reordered.reserve(children.size());
-  for (TTreeNode* node : order) reordered.push_back(std::move(children[node->index_]));
+  for (TTreeNode* node : order) reordered.push_back(children[node->index_]);
   TLayoutScope layout(*this);
   children.swap(reordered);
   container->RenumberChildren();
-  container->DropCaptionIndex();
+  container->LevelChanged();
+  readSorted_ = false;
 }
 
 void TDataTree::SetSortType(TSortType type) {

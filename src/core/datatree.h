@@ -58,8 +58,7 @@ class TTreeNode {
   // The record lives in the node: one allocation less for every record.
   mutable std::optional<TRegItem> item_;
   TTreeNode* parent_ = nullptr;  // the hidden root for a top-level node
-  // Owned by the tree, which makes and frees its nodes.
-  std::vector<TTreeNode*> children_;
+  std::vector<TTreeNode*> children_;  // owned
   // Only on levels that needed one: the caption index and the read order.
   std::unique_ptr<TLevel> level_;
   uint32_t index_ = 0;  // 32 bits keep a node small; no level comes near 2^32
@@ -136,7 +135,9 @@ class TDataTree {
 
   // For undo and redo: a node taken out with its subtree lives on unchanged
   // (records and paths as they were) until it is put back, at the same
-  // place or another; views hear of a removal and an insertion.
+  // place or another; views hear of a removal and an insertion. Records
+  // read from a file keep their texts in the tree's memory, so a taken node
+  // goes back before the tree is cleared, or is dropped unread.
   std::unique_ptr<TTreeNode> TakeNode(TTreeNode* node);
   // Inserts as child number index of parent (null: top level), or last when
   // index is past the end. Paths are left as the node holds them.
@@ -186,15 +187,13 @@ class TDataTree {
   void SortLevel(TTreeNode* container, bool recursive);
   // Takes node from its parent's children; the node stays the tree's.
   void Detach(TTreeNode* node);
-  // A node of the tree's memory, not yet among container's children.
+  // A new node, not yet among container's children.
   TTreeNode* NewNode(TTreeNode* container, std::string_view caption);
   // Makes node the last child of parent (top level for null); inReadOrder
   // when the level's read order knows of it.
   void Attach(TTreeNode* parent, TTreeNode* node, bool inReadOrder = false);
   // Whether a level is in sort order by what reading appended to it.
   bool InReadOrder(const TTreeNode* container) const;
-  // Destroys node and its descendants; reuse keeps their memory for new nodes.
-  void FreeSubtree(TTreeNode* node, bool reuse);
   void NotifyDeletion(TTreeNode* node);
   std::size_t CountSubtree(const TTreeNode* node) const;
   // The observer to tell of a single change, or null inside an update batch.
@@ -202,10 +201,10 @@ class TDataTree {
   class TLayoutScope;
 
   std::unique_ptr<TTreeNode> root_;
-  // Every node but the root, and the texts of the records read from files;
-  // nodes freed one by one wait in freeNodes_ for reuse.
+  // The texts of the records read from files, released all at once by Clear.
+  // A node taken out keeps its record's texts there: it goes back before
+  // the tree is cleared, or is dropped.
   TArena arena_;
-  std::vector<TTreeNode*> freeNodes_;
   // The read order of levels belongs to one spell of sorting being off.
   uint32_t readSession_ = 1;
   std::unique_ptr<TWordSortKeyMaker> keyMaker_;
