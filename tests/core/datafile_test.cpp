@@ -425,6 +425,41 @@ TEST_F(DataFileTest, ReadersPlaceEveryRecordAsAWalkOfEachLevelWould) {
   }
 }
 
+TEST_F(DataFileTest, NodesTakenOutOfALoadedTreeKeepTheirRecordsUntilTheyGo) {
+  // Records read from a file keep their texts in the tree's memory: a node
+  // taken out keeps them while it is out, goes back whole, and may still be
+  // dropped after the tree was cleared or has gone.
+  BuildSample(tree);
+  const std::string file = dir.File("taken.hvt");
+  ASSERT_TRUE(SaveDataFile(tree, file).ok());
+  for (const char* after : {"put back", "cleared, then dropped", "tree gone, then dropped"}) {
+    SCOPED_TRACE(after);
+    auto loaded = std::make_unique<TDataTree>();
+    ASSERT_TRUE(LoadDataFile(*loaded, false, file).ok());
+    TTreeNode* speed = loaded->FindParentByPath("Network\\Speed\\");
+    ASSERT_NE(speed, nullptr);
+    const TRegItem before = *speed->Item();
+    std::unique_ptr<TTreeNode> taken = loaded->TakeNode(speed);
+    // Other records read and cleared meanwhile leave it alone.
+    ASSERT_TRUE(LoadDataFile(*loaded, true, file).ok());
+    EXPECT_EQ(*taken->Item(), before);
+    EXPECT_EQ(taken->Child(0)->Item()->Theme.str(), "MTU");
+    if (std::string(after) == "put back") {
+      TTreeNode* network = loaded->FindChildByCaption(nullptr, "Network");
+      loaded->DeleteNode(loaded->FindChildByCaption(network, "Speed"));  // the combined copy
+      EXPECT_EQ(loaded->PutNode(network, 0, std::move(taken)), speed);
+      EXPECT_EQ(*speed->Item(), before);
+      EXPECT_EQ(Shape(*loaded), "Desktop(Wallpaper),Network(Speed(MTU),Proxy)");
+    } else if (std::string(after) == "cleared, then dropped") {
+      loaded->Clear();
+      taken.reset();
+    } else {
+      loaded.reset();
+      taken.reset();
+    }
+  }
+}
+
 TEST(DataFileName, DefaultExtensionOnlyWithoutAnyDot) {
   EXPECT_EQ(WithDefaultExtension("/home/u/catalogue"), "/home/u/catalogue.hvt");
   EXPECT_EQ(WithDefaultExtension("C:\\data.d\\catalogue"), "C:\\data.d\\catalogue");
