@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -25,6 +26,7 @@
 #include "registry/regedit_open.h"
 #include "registry/registry_access.h"
 #include "settings/startuppassword.h"
+#include "shell/placement_rules.h"
 #include "shell/startup_rules.h"
 #include "shell/treemodel.h"
 #include "version.h"
@@ -33,6 +35,10 @@
 #include "widgets/splash.h"
 
 namespace hv {
+
+namespace {
+constexpr QSize kDesignedSize(820, 560);
+}  // namespace
 
 TFormMain::TFormMain(TDialogs& dialogs, TFormMainOptions options, QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs), settings_(options.programDir) {
@@ -71,7 +77,7 @@ TFormMain::TFormMain(TDialogs& dialogs, TFormMainOptions options, QWidget* paren
   EditValue->clear();
   FillAboutBox();
   setWindowTitle(kProgramCaption);
-  resize(820, 560);
+  resize(kDesignedSize);
 
   ConnectCommands();
   ShowStatusCount();
@@ -198,8 +204,10 @@ bool TFormMain::FormShow() {
     return false;
   }
 
-  // 2. Settings.
-  TWindowGeometry geometry = CurrentGeometry();
+  // 2. Settings. Nothing stored yet (a first start) leaves the place to
+  // ApplyGeometry.
+  TWindowGeometry geometry;
+  geometry.Splitter = CurrentGeometry().Splitter;
   std::vector<TToolbarPlacement> toolbars = CurrentToolbars();
   settings_.Options.DefaultDAT = currentDataFile_;
   settings_.LoadSettings(geometry, toolbars, Docks());
@@ -310,17 +318,14 @@ TWindowGeometry TFormMain::CurrentGeometry() const {
 }
 
 void TFormMain::ApplyGeometry(const TWindowGeometry& g) {
-  if (g.Width > 200 && g.Height > 150) {
-    QRect r(g.Left, g.Top, g.Width, g.Height);
-    // Never restore a window onto a screen that is no longer there.
-    if (const QScreen* screen = QGuiApplication::screenAt(r.center()); !screen) {
-      if (const QScreen* primary = QGuiApplication::primaryScreen())
-        r.moveCenter(primary->availableGeometry().center());
-    }
-    setGeometry(r);
-  }
+  TScreenAreas areas;
+  if (const QScreen* primary = QGuiApplication::primaryScreen()) areas.primary = primary->availableGeometry();
+  for (const QScreen* screen : QGuiApplication::screens()) areas.screens.push_back(screen->availableGeometry());
+  // The frame is not known before the window is first shown.
+  const int titleBar = std::max(geometry().top() - frameGeometry().top(), style()->pixelMetric(QStyle::PM_TitleBarHeight));
+  setGeometry(PlaceMainWindow(g, areas, kDesignedSize, titleBar));
   if (g.Splitter > 0) {
-    const int total = std::max(Splitter1->width(), g.Width > 0 ? g.Width : width());
+    const int total = std::max(Splitter1->width(), width());
     Splitter1->setSizes({std::max(160, total - g.Splitter), g.Splitter});
   }
 }
