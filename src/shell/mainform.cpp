@@ -27,6 +27,7 @@
 #include "registry/registry_access.h"
 #include "settings/startuppassword.h"
 #include "shell/placement_rules.h"
+#include "shell/recentfilesmenu.h"
 #include "shell/startup_rules.h"
 #include "shell/treemodel.h"
 #include "version.h"
@@ -53,6 +54,8 @@ TFormMain::TFormMain(TDialogs& dialogs, TFormMainOptions options, QWidget* paren
   CreateControls();
   CreateMenus();
   CreateToolbar();
+  recentFiles_ = new TRecentFilesMenu(*MIFile, MIExit, dialogs_, lang_);
+  recentFiles_->OnOpen = [this](const std::string& file) { return LoadChosenFile(file, false, false); };
   SplashGradient = new TSplashGradient(this);
   splash_ = std::make_unique<TSplashNotice>(*SplashGradient, [this](int k) { return Msg(k); });
   AboutBox = new TAboutGRDBoxDlg(this);
@@ -212,6 +215,7 @@ bool TFormMain::FormShow() {
   settings_.Options.DefaultDAT = currentDataFile_;
   settings_.LoadSettings(geometry, toolbars, Docks());
   currentDataFile_ = settings_.Options.DefaultDAT;
+  recentFiles_->Load();
   ApplyGeometry(geometry);
   ApplyToolbars(toolbars);
 
@@ -229,6 +233,7 @@ bool TFormMain::FormShow() {
           LoadDataFile(tree_, false, startup.file, Splash());
       ShowStatusCount();
       if (!r.ok()) ShowMessageFileError(kMsgCannotRead, startup.file);
+      else if (!args_.empty() && !maintainer_) recentFiles_->Add(startup.file);  // named on the command line
     } else {
       dialogs_.ShowInfo(CutMessage(Msg(kMsgFileMissing) + " " + startup.file + " " + Msg(kMsgFileMissing2) + "\r" +
                                    Msg(kMsgFileMissing3)));

@@ -46,6 +46,7 @@ class TFindDialog;
 class TApplyCommands;
 class TFormAdd;
 class TFileDrag;
+class TRecentFilesMenu;
 
 struct TFormMainOptions {
   std::string programDir;         // with a trailing separator
@@ -274,6 +275,7 @@ class TFormMain : public QMainWindow {
   std::string Msg(int number) const;
   void ShowMessageFileError(int message, const std::string& fileName);
   bool LoadCommand(bool combine, bool text);
+  bool LoadChosenFile(const std::string& chosen, bool combine, bool text);
   TFileDialogOptions ListingDialog(const char* filter) const;
   void CreateFileDrag();
   bool SaveCommand(const TTreeNode* subtree, bool text);
@@ -308,6 +310,7 @@ class TFormMain : public QMainWindow {
   std::string saveDialogDir_;
   QActionGroup* languageGroup_ = nullptr;
   QAction* recentStoresEnd_ = nullptr;
+  TRecentFilesMenu* recentFiles_ = nullptr;  // the data files opened last, under "File"
   std::unique_ptr<TBusyNotice> splash_;
   bool closingAllowed_ = false;
   bool passwordEnabled_ = true;

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QTimer>
 #include <QTreeView>
 
@@ -13,6 +14,7 @@
 #include "shell/formadd.h"
 #include "shell/mainform.h"
 #include "widgets/qttext.h"
+#include "shell/treedragfeedback.h"
 #include "shell/treeedit_rules.h"
 #include "shell/treemodel.h"
 
@@ -24,7 +26,7 @@ namespace {
 // tree for navigation; this only takes what it acts on.
 class TTreeEditEvents : public QObject {
  public:
-  explicit TTreeEditEvents(TFormMain& form) : QObject(&form), form_(form) {}
+  TTreeEditEvents(TFormMain& form, TTreeDragFeedback& feedback) : QObject(&form), form_(form), feedback_(&feedback) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -35,16 +37,19 @@ class TTreeEditEvents : public QObject {
         break;
       case QEvent::DragEnter:
       case QEvent::DragMove:
-        if (watched == tree->viewport()) {
-          auto* drag = static_cast<QDragMoveEvent*>(event);
-          if (form_.TreeView1DragOver(drag->source())) {
-            drag->acceptProposedAction();
-            return true;
-          }
+        // Accepted, with the target highlighted, where a drop would move the
+        // node; refused elsewhere, so the pointer says so.
+        if (watched == tree->viewport() && feedback_) {
+          feedback_->DragMove(*static_cast<QDragMoveEvent*>(event));
+          return true;
         }
+        break;
+      case QEvent::DragLeave:
+        if (watched == tree->viewport() && feedback_) feedback_->DragEnded();
         break;
       case QEvent::Drop:
         if (watched == tree->viewport()) {
+          if (feedback_) feedback_->DragEnded();
           auto* drop = static_cast<QDropEvent*>(event);
           if (form_.TreeView1DragOver(drop->source())) {
             form_.TreeView1DragDrop(drop->position().toPoint());
@@ -71,12 +76,16 @@ class TTreeEditEvents : public QObject {
   }
 
   TFormMain& form_;
+  QPointer<TTreeDragFeedback> feedback_;
 };
 
 }  // namespace
 
 void TFormMain::SetUpTreeEditing() {
-  auto* events = new TTreeEditEvents(*this);
+  auto* feedback = new TTreeDragFeedback(
+      *TreeView1, [this](const QDropEvent& event) { return TreeView1DragOver(event.source()); },
+      [this](const QDropEvent&, const QModelIndex& target) { return CanMoveOnto(Selected(), model_->Node(target)); });
+  auto* events = new TTreeEditEvents(*this, *feedback);
   TreeView1->installEventFilter(events);
   TreeView1->viewport()->installEventFilter(events);
   model_->OnEdited = [this](TTreeNode* node, const QString& text) { TreeView1Edited(node, text); };

@@ -6,6 +6,7 @@
 #include "core/textfile.h"
 #include "lang/textnumbers.h"
 #include "shell/mainform.h"
+#include "shell/recentfilesmenu.h"
 #include "shell/startup_rules.h"
 
 namespace hv {
@@ -45,6 +46,7 @@ bool TFormMain::SaveCommand(const TTreeNode* subtree, bool text) {
     dialogs_.ShowError(r.reason);
     return false;
   }
+  if (!subtree && !text) recentFiles_->Add(fileName);
   return true;
 }
 
@@ -63,25 +65,32 @@ void TFormMain::MISavetreeastextClick() {
 bool TFormMain::LoadCommand(bool combine, bool text) {
   const std::optional<std::string> chosen = dialogs_.OpenFile(DataFileDialog(false, text));
   if (!chosen) return false;
-  if (text) openDialogDir_ = FolderOf(*chosen);
+  if (!LoadChosenFile(*chosen, combine, text)) return false;
+  // The recent files are data files opened whole; choosing one loads it so.
+  if (!combine && !text) recentFiles_->Add(*chosen);
+  return true;
+}
+
+bool TFormMain::LoadChosenFile(const std::string& chosen, bool combine, bool text) {
+  if (text) openDialogDir_ = FolderOf(chosen);
   const TFileResult r =
-      text ? LoadTextFile(tree_, combine, *chosen, Splash()) : LoadDataFile(tree_, combine, *chosen, Splash());
+      text ? LoadTextFile(tree_, combine, chosen, Splash()) : LoadDataFile(tree_, combine, chosen, Splash());
   ShowStatusCount();
   // A text file chosen for loading becomes the current data file whatever the
   // outcome, so the shutdown prompt offers its name with ".hvt".
-  if (text) currentDataFile_ = *chosen;
+  if (text) currentDataFile_ = chosen;
   if (r.status == TFileStatus::OpenFailed) {
     dialogs_.ShowError(r.reason);
     TreeView1Click();
     return false;
   }
   if (!r.ok()) {
-    ShowMessageFileError(kMsgCannotRead, *chosen);
+    ShowMessageFileError(kMsgCannotRead, chosen);
     TreeView1Click();
     return false;
   }
-  currentDataFile_ = *chosen;
-  openDialogDir_ = FolderOf(*chosen);
+  currentDataFile_ = chosen;
+  openDialogDir_ = FolderOf(chosen);
   SelectNode(tree_.First());
   return true;
 }

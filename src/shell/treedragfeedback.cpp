@@ -24,8 +24,12 @@ class TDropHighlight : public QStyledItemDelegate {
   }
 };
 
-TTreeDragFeedback::TTreeDragFeedback(QTreeView& view, TDropRule rule, int expandDelayMs)
-    : QObject(&view), view_(&view), rule_(std::move(rule)), highlight_(new TDropHighlight(&view)) {
+TTreeDragFeedback::TTreeDragFeedback(QTreeView& view, TDragTest takes, TDropRule mayDropOn, int expandDelayMs)
+    : QObject(&view),
+      view_(&view),
+      takes_(std::move(takes)),
+      mayDropOn_(std::move(mayDropOn)),
+      highlight_(new TDropHighlight(&view)) {
   view.setItemDelegate(highlight_);
   expandTimer_.setSingleShot(true);
   expandTimer_.setInterval(expandDelayMs);
@@ -35,16 +39,17 @@ TTreeDragFeedback::TTreeDragFeedback(QTreeView& view, TDropRule rule, int expand
 QModelIndex TTreeDragFeedback::Target() const { return highlight_ ? QModelIndex(highlight_->target) : QModelIndex(); }
 
 bool TTreeDragFeedback::DragMove(QDragMoveEvent& event) {
-  if (!view_) return false;
-  const QModelIndex under = view_->indexAt(event.position().toPoint());
-  if (!rule_ || !rule_(event, under)) {
+  if (!view_ || !takes_ || !takes_(event)) {
     SetTarget({});
     event.ignore();
     return false;
   }
-  SetTarget(under);
-  event.acceptProposedAction();
-  return true;
+  const QModelIndex under = view_->indexAt(event.position().toPoint());
+  const bool allowed = mayDropOn_ && mayDropOn_(event, under);
+  SetTarget(allowed ? under : QModelIndex());
+  if (allowed || event.type() == QEvent::DragEnter) event.acceptProposedAction();
+  else event.ignore();
+  return allowed;
 }
 
 void TTreeDragFeedback::DragEnded() { SetTarget({}); }

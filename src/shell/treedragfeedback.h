@@ -24,18 +24,22 @@ class TTreeDragFeedback : public QObject {
   Q_OBJECT
 
  public:
-  // Whether the drag may be dropped on target (an invalid index: the empty
-  // space below the nodes).
+  // Whether the view takes the drag at all.
+  using TDragTest = std::function<bool(const QDropEvent& event)>;
+  // Whether a drag the view takes may be dropped on target (an invalid
+  // index: the empty space below the nodes).
   using TDropRule = std::function<bool(const QDropEvent& event, const QModelIndex& target)>;
   static constexpr int kExpandDelayMs = 700;
 
   // Lives as long as the view (it is the view's child) and draws the view's
   // items from now on.
-  TTreeDragFeedback(QTreeView& view, TDropRule rule, int expandDelayMs = kExpandDelayMs);
+  TTreeDragFeedback(QTreeView& view, TDragTest takes, TDropRule mayDropOn, int expandDelayMs = kExpandDelayMs);
 
-  // A drag entered or moved over the view's viewport: accepted, with the node
-  // under it highlighted, where the rule allows the drop; refused, with
-  // nothing highlighted, elsewhere. True when accepted.
+  // A drag entered or moved over the view's viewport. A drag the view takes
+  // is accepted, with the node under it highlighted, where it may be
+  // dropped; elsewhere its moves are refused with nothing highlighted. Its
+  // entering is accepted wherever it enters, as only then do its moves
+  // follow. Other drags are refused. True when a drop here would be taken.
   bool DragMove(QDragMoveEvent& event);
   // The drag left the view, or was dropped: nothing stays highlighted.
   void DragEnded();
@@ -48,7 +52,8 @@ class TTreeDragFeedback : public QObject {
   void ExpandTarget();
 
   QPointer<QTreeView> view_;
-  TDropRule rule_;
+  TDragTest takes_;
+  TDropRule mayDropOn_;
   QPointer<TDropHighlight> highlight_;
   QTimer expandTimer_;
 };

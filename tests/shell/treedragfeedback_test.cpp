@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QUrl>
 
 #include <memory>
 
@@ -17,8 +18,11 @@
 namespace hv::test {
 namespace {
 
-// Alpha (with Alpha 1), Beta (with Beta 1), Gamma; a drop is allowed on
-// every node except those named in refused_, and never below the nodes.
+// Alpha (with Alpha 1), Beta (with Beta 1), Gamma; drags of nodes are
+// taken, and may be dropped on every node except those named in refused_,
+// never below the nodes.
+const QString kNodeFormat = "application/x-test-node";
+
 class TreeDragFeedbackTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -33,10 +37,12 @@ class TreeDragFeedbackTest : public ::testing::Test {
     view_->setModel(&model_);
     view_->resize(300, 300);
     feedback_ = new TTreeDragFeedback(
-        *view_, [this](const QDropEvent&, const QModelIndex& target) {
+        *view_, [](const QDropEvent& event) { return event.mimeData()->hasFormat(kNodeFormat); },
+        [this](const QDropEvent&, const QModelIndex& target) {
           return target.isValid() && !refused_.contains(target.data().toString());
         },
         kDelay);
+    mime_.setData(kNodeFormat, "1");
     view_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view_.get()));
   }
@@ -45,14 +51,19 @@ class TreeDragFeedbackTest : public ::testing::Test {
   QPoint At(const QModelIndex& index) const { return view_->visualRect(index).center(); }
 
   // One drag move to that point of the viewport; whether it was accepted.
-  // The event starts out the other way, so that each answer is the feedback's.
-  bool MoveTo(QPoint at, bool enter = false) {
-    std::unique_ptr<QDragMoveEvent> event;
-    if (enter) event = std::make_unique<QDragEnterEvent>(at, Qt::MoveAction, &mime_, Qt::LeftButton, Qt::NoModifier);
-    else event = std::make_unique<QDragMoveEvent>(at, Qt::MoveAction, &mime_, Qt::LeftButton, Qt::NoModifier);
-    const bool answer = feedback_->DragMove(*event);
-    EXPECT_EQ(answer, event->isAccepted());
-    return answer;
+  bool MoveTo(QPoint at) { return Send<QDragMoveEvent>(at, mime_).accepted; }
+
+  struct TAnswer {
+    bool accepted;  // the event
+    bool dropHere;  // what DragMove said
+  };
+  // The event starts out refused, so that an acceptance is the feedback's.
+  template <class Event>
+  TAnswer Send(QPoint at, QMimeData& mime) {
+    Event event(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    event.ignore();
+    const bool dropHere = feedback_->DragMove(event);
+    return {event.isAccepted(), dropHere};
   }
 
   // The colour of the row of index at its right end, where no text is.
@@ -76,7 +87,9 @@ class TreeDragFeedbackTest : public ::testing::Test {
 TEST_F(TreeDragFeedbackTest, TheNodeADropWouldLandOnIsHighlighted) {
   const QModelIndex beta = Node("Beta"), gamma = Node("Gamma");
   ASSERT_NE(RowColour(beta), Highlight());
-  EXPECT_TRUE(MoveTo(At(beta), true));
+  const TAnswer enter = Send<QDragEnterEvent>(At(beta), mime_);
+  EXPECT_TRUE(enter.accepted);
+  EXPECT_TRUE(enter.dropHere);
   EXPECT_EQ(feedback_->Target(), beta);
   EXPECT_EQ(RowColour(beta), Highlight());
   EXPECT_NE(RowColour(gamma), Highlight());
@@ -103,11 +116,28 @@ TEST_F(TreeDragFeedbackTest, WhereTheDropIsRefusedTheDragIsIgnoredAndNothingHigh
   for (const auto& r : refusals) {
     ASSERT_TRUE(MoveTo(At(beta))) << r.what;
     EXPECT_FALSE(MoveTo(r.at)) << r.what;
-    EXPECT_FALSE(MoveTo(r.at, true)) << r.what;
     EXPECT_FALSE(feedback_->Target().isValid()) << r.what;
     EXPECT_NE(RowColour(beta), Highlight()) << r.what;
     EXPECT_NE(RowColour(gamma), Highlight()) << r.what;
+    // Entering there is taken, or no moves would follow; nothing is highlighted.
+    const TAnswer enter = Send<QDragEnterEvent>(r.at, mime_);
+    EXPECT_TRUE(enter.accepted) << r.what;
+    EXPECT_FALSE(enter.dropHere) << r.what;
+    EXPECT_FALSE(feedback_->Target().isValid()) << r.what;
   }
+}
+
+TEST_F(TreeDragFeedbackTest, DragsTheViewDoesNotTakeAreRefusedEverywhere) {
+  const QModelIndex beta = Node("Beta");
+  ASSERT_TRUE(MoveTo(At(beta)));
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile("/tmp/x")});
+  for (const TAnswer answer : {Send<QDragEnterEvent>(At(beta), files), Send<QDragMoveEvent>(At(beta), files)}) {
+    EXPECT_FALSE(answer.accepted);
+    EXPECT_FALSE(answer.dropHere);
+  }
+  EXPECT_FALSE(feedback_->Target().isValid());
+  EXPECT_NE(RowColour(beta), Highlight());
 }
 
 TEST_F(TreeDragFeedbackTest, ACollapsedNodeOpensOnceThePointerRestsOnIt) {
