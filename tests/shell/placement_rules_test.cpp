@@ -17,12 +17,7 @@ const TScreenAreas kOneScreen{kPrimary, {kPrimary}};
 const QRect kCentred(550, 255, 820, 560);  // the frame (title bar and inside) centred on kPrimary
 
 TWindowGeometry Stored(int left, int top, int width = 800, int height = 600) {
-  TWindowGeometry g;
-  g.Left = left;
-  g.Top = top;
-  g.Width = width;
-  g.Height = height;
-  return g;
+  return {.Splitter = kDesignedSplitterWidth, .Top = top, .Left = left, .Width = width, .Height = height};
 }
 
 TEST(PlaceMainWindow, StoredGeometryOnlyWhenItsTitleBarCanBeReached) {
