@@ -335,6 +335,52 @@ void TDataTree::Clear() {
   EndUpdate();
 }
 
+std::unique_ptr<TTreeNode> TDataTree::TakeNode(TTreeNode* node) {
+  const std::size_t removed = CountSubtree(node);
+  TDataTreeObserver* observer = Told();
+  if (observer) observer->BeginRemove(node);
+  std::unique_ptr<TTreeNode> owned = Detach(node);
+  count_ -= removed;
+  if (observer) observer->EndRemove();
+  return owned;
+}
+
+TTreeNode* TDataTree::PutNode(TTreeNode* parent, std::size_t index, std::unique_ptr<TTreeNode> node) {
+  TTreeNode* container = Container(parent);
+  auto& siblings = container->children_;
+  index = std::min(index, siblings.size());
+  TTreeNode* raw = node.get();
+  const std::size_t added = CountSubtree(raw);
+  TDataTreeObserver* observer = Told();
+  if (observer) observer->BeginInsert(parent, index);
+  raw->parent_ = container;
+  siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), std::move(node));
+  container->RenumberChildren(index);
+  container->DropCaptionIndex();
+  count_ += added;
+  if (observer) observer->EndInsert();
+  return raw;
+}
+
+void TDataTree::ReorderChildren(TTreeNode* parent, const std::vector<TTreeNode*>& order) {
+  TTreeNode* container = Container(parent);
+  auto& children = container->children_;
+  if (order.size() != children.size()) return;
+  // Nothing moves unless the order names each node of this level once.
+  std::vector<bool> named(children.size());
+  for (const TTreeNode* node : order) {
+    if (!node || node->parent_ != container || named[node->index_]) return;
+    named[node->index_] = true;
+  }
+  std::vector<std::unique_ptr<TTreeNode>> reordered;
+  reordered.reserve(children.size());
+  for (TTreeNode* node : order) reordered.push_back(std::move(children[node->index_]));
+  TLayoutScope layout(*this);
+  children.swap(reordered);
+  container->RenumberChildren();
+  container->DropCaptionIndex();
+}
+
 void TDataTree::SetSortType(TSortType type) {
   sortType_ = type;
   if (type == stText) SortAll();

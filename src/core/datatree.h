@@ -127,6 +127,17 @@ class TDataTree {
   void DeleteNode(TTreeNode* node);
   void Clear();
 
+  // For undo and redo: a node taken out with its subtree lives on unchanged
+  // (records and paths as they were) until it is put back, at the same
+  // place or another; views hear of a removal and an insertion.
+  std::unique_ptr<TTreeNode> TakeNode(TTreeNode* node);
+  // Inserts as child number index of parent (null: top level), or last when
+  // index is past the end. Paths are left as the node holds them.
+  TTreeNode* PutNode(TTreeNode* parent, std::size_t index, std::unique_ptr<TTreeNode> node);
+  // The children of parent (null: top level) in the given order, which must
+  // hold the same nodes; used to take a sort back.
+  void ReorderChildren(TTreeNode* parent, const std::vector<TTreeNode*>& order);
+
   // Appends a child (top level for null parent) with the caption and record.
   TTreeNode* AppendNode(TTreeNode* parent, std::string_view caption, std::unique_ptr<TRegItem> item);
   // Attaches or replaces a node's record.

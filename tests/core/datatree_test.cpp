@@ -130,6 +130,47 @@ TEST_F(DataTreeTest, DeletionFiresForEveryRemovedNodeAndUpdatesCount) {
   EXPECT_EQ(tree.Count(), 0u);
 }
 
+TEST_F(DataTreeTest, TakenNodeComesBackWhereItWasWithItsSubtree) {
+  TTreeNode* a = tree.AddMainItem(Entry("A"));
+  TTreeNode* b = AddSub(tree, a, "B");
+  AddSub(tree, b, "C");
+  AddSub(tree, a, "D");
+  std::vector<std::string> deleted;
+  tree.OnDeletion = [&](TTreeNode* n) { deleted.push_back(n->Caption()); };
+
+  std::unique_ptr<TTreeNode> taken = tree.TakeNode(b);
+  EXPECT_EQ(Shape(tree), "A(D)");
+  EXPECT_EQ(tree.Count(), 2u);
+  EXPECT_TRUE(deleted.empty());  // nothing was freed
+  EXPECT_EQ(tree.FindChildByCaption(a, "B"), nullptr);
+
+  EXPECT_EQ(tree.PutNode(a, 0, std::move(taken)), b);
+  EXPECT_EQ(Shape(tree), "A(B(C),D)");
+  EXPECT_EQ(tree.Count(), 4u);
+  EXPECT_EQ(tree.FindChildByCaption(a, "B"), b);
+  EXPECT_EQ(b->Index(), 0u);
+  EXPECT_EQ(tree.FindChildByCaption(a, "D")->Index(), 1u);
+  EXPECT_EQ(b->Item()->Path.str(), "A\\");
+
+  // Past the end: last.
+  tree.PutNode(nullptr, 99, tree.TakeNode(b));
+  EXPECT_EQ(Shape(tree), "A(D),B(C)");
+}
+
+TEST_F(DataTreeTest, ReorderChildrenTakesOnlyAnOrderOfTheSameNodes) {
+  TTreeNode* a = tree.AddMainItem(Entry("A"));
+  TTreeNode* b = tree.AddMainItem(Entry("B"));
+  TTreeNode* c = AddSub(tree, a, "C");
+  tree.ReorderChildren(nullptr, {b, a});
+  EXPECT_EQ(Shape(tree), "B,A(C)");
+  EXPECT_EQ(tree.FindChildByCaption(nullptr, "A"), a);
+  for (const std::vector<TTreeNode*>& wrong :
+       {std::vector<TTreeNode*>{a, a}, {a, c}, {a}, {a, b, c}, {a, nullptr}}) {
+    tree.ReorderChildren(nullptr, wrong);
+    EXPECT_EQ(Shape(tree), "B,A(C)");
+  }
+}
+
 TEST_F(DataTreeTest, DeepPathIsCutTo254) {
   TTreeNode* node = tree.AddMainItem(Entry(std::string(70, 'a')));
   for (char c = 'b'; c <= 'f'; ++c) node = AddSub(tree, node, std::string(70, c));
