@@ -72,9 +72,9 @@ hv_build() {
 }
 
 # Sanitizer settings for every program of the sanitized build, the test
-# discovery during the build included: any UBSan finding stops the program,
-# leaks that belong to system libraries are suppressed by name, and so is
-# one known fault of the main window (tests/ubsan.supp says which).
+# discovery during the build included: any UBSan finding stops the program
+# (except known faults listed in tests/ubsan.supp until their fixes land),
+# and leaks that belong to system libraries are suppressed by name.
 hv_sanitizer_environment() {
   export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1"
   export LSAN_OPTIONS="suppressions=$HV_ROOT/tests/lsan.supp:print_suppressions=0"

@@ -1,11 +1,12 @@
 #pragma once
 // TFormMain: the main window. It owns the data tree, the catalogue state,
 // the language pack component, the settings and the dialogs' entry point,
-// and binds them to the widgets. Rules that need no widget live in plain
-// classes (startup_rules, the settings store, the data files).
-#include <QIcon>
+// lays out its widgets from mainform.ui and hands each command to the group
+// that does it (filecommands.h, treeeditcommands.h, searchcommands.h,
+// listingcommands.h, maintainercommands.h, storecommands.h,
+// policycommands.h, registry/applycommands.h). Its widgets are its own:
+// tests find them by object name.
 #include <QMainWindow>
-#include <QMenu>
 #include <QPointer>
 
 #include <functional>
@@ -15,7 +16,6 @@
 #include <vector>
 
 #include "core/datatree.h"
-#include "core/treesearch.h"
 #include "lang/lang.h"
 #include "platform/dialogs.h"
 #include "platform/osversion.h"
@@ -23,30 +23,38 @@
 #include "registry/inspection.h"
 #include "registry/ntregistry.h"
 #include "settings/settingsstore.h"
+#include "shell/commandcontext.h"
 
 class QAction;
-class QCheckBox;
+class QActionGroup;
 class QKeyEvent;
 class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QSplitter;
-class QToolBar;
-class QToolButton;
-class QTreeView;
-class QActionGroup;
+class QMenu;
+
+namespace Ui {
+class TFormMain;
+}
 
 namespace hv {
 
-class TDataTreeModel;
-class TBusyNotice;
-class TSplashGradient;
 class TAboutGRDBoxDlg;
-class TFindDialog;
 class TApplyCommands;
-class TFormAdd;
+class TBusyNotice;
+class TDataTreeModel;
+struct TEntryLocation;
+class TEventHook;
+class TFileCommands;
 class TFileDrag;
+class TFindDialog;
+class TFormAdd;
+class TListingCommands;
+class TMaintainerCommands;
 class TRecentFilesMenu;
+class TSearchCommands;
+class TSplashGradient;
+class TStoreCommands;
+class TTreeDragFeedback;
+class TTreeEditCommands;
 
 struct TFormMainOptions {
   std::string programDir;         // with a trailing separator
@@ -57,7 +65,7 @@ struct TFormMainOptions {
   std::string outputDir;
 };
 
-class TFormMain : public QMainWindow {
+class TFormMain : public QMainWindow, private TCatalogueWindow {
   Q_OBJECT
 
  public:
@@ -79,12 +87,12 @@ class TFormMain : public QMainWindow {
   // The folder the program writes to, with a trailing separator; made when
   // missing (the user's data folder on first use).
   std::string OutputDir() const;
-  const std::string& CurrentDataFile() const { return currentDataFile_; }
+  const std::string& CurrentDataFile() const { return files_.CurrentDataFile; }
   bool MaintainerMode() const { return maintainer_; }
   // How documents are opened (the desktop's when empty); tests put their own.
   TShellLauncher shellLauncher;
-  TTreeNode* Selected() const;
-  void SelectNode(TTreeNode* node);
+  TTreeNode* Selected() const override;
+  void SelectNode(TTreeNode* node) override;
 
   // --- handlers (the system's names) ---
   void MIExitClick();
@@ -100,7 +108,6 @@ class TFormMain : public QMainWindow {
   void MILoadFormTextClick();
   void MICombineFromTextClick();
   void ApplyInterfaceTexts();
-  void BuildLanguagesMenu(QMenu* parent);
   void LanguageItemClick(QAction* item);
   void TreeView1Click();
   void Splitter1Moved();
@@ -119,10 +126,10 @@ class TFormMain : public QMainWindow {
   void EKeyMouseUp();
   void SBRootKeyDownClick();
   void miRtKeyClick(QAction* item);
+  // Opens the list of the key's parameters ("ParameterList"), which deletes
+  // itself once closed.
   void SBParDownClick();
   void miParDownClick(QAction* item);
-  // The parameter list while it is open; it deletes itself once closed.
-  QMenu* ParameterList() const { return parameterList_; }
   // --- applying and deleting (mainform_apply.cpp) ---
   void ButGoClick();      // "Modify registry"
   void ButDelParClick();  // "Delete key parameter"
@@ -134,22 +141,17 @@ class TFormMain : public QMainWindow {
   void MIAboutClick();
   // --- configuration (mainform_config.cpp) ---
   void MIConfigurationClick();
-  // --- the registry store (mainform_store.cpp) ---
-  // "Options > Registry store...": a folder dialog, then UseRegistryStore.
+  // --- the registry store (storecommands.h) ---
   void MIRegistryStoreClick();
-  // Works on the store in folder from now on, after checking what the folder
-  // is (an empty one becomes a new store after a question); the shown entry
-  // is inspected again. False when refused or not wanted.
   bool UseRegistryStore(const std::string& folder);
-  // The stores chosen before, as "Options" lists them when it opens.
+  // Lists the stores chosen before in "Options" ("RecentStore" items).
   void MIOptionClick();
-  // --- item listings (mainform_listing.cpp) ---
+  // --- item listings (listingcommands.h) ---
   void miListAllItemsToTextFileClick();  // MIListAllItems, a maintainer command
   void miListAllItemsToHTMFileClick();
   void miViewdescriptionofallkeysClick();
-  // "File > View live state of all entries": every entry's live value on a page.
   void miViewLiveStateClick();
-  // --- policy templates (mainform_policy.cpp) ---
+  // --- policy templates (policycommands.h) ---
   void miImportPolicyTemplatesClick();
   // --- path insertion and file drop (mainform_pathinsert.cpp) ---
   void ButInsFileClick();
@@ -164,13 +166,13 @@ class TFormMain : public QMainWindow {
   void SetPasswordEnabled(bool on) { passwordEnabled_ = on; }
   TDialogs& Dialogs() { return dialogs_; }
   // Where the open dialog starts.
-  const std::string& OpenDialogDir() const { return openDialogDir_; }
-  // --- search (mainform_search.cpp) ---
+  const std::string& OpenDialogDir() const { return files_.OpenDialogDir; }
+  // --- search (searchcommands.h) ---
   // The three find commands; sender is the menu item or button chosen.
   void MIFindClick(QObject* sender);
   void FindDialog1Find();
   void FindDialog1Close();
-  // --- tree editing (mainform_edit.cpp) ---
+  // --- tree editing (treeeditcommands.h) ---
   // Add main item, Add subitem and Change; item is the menu item chosen.
   void MenuItemAddClick(QAction* item);
   void MenuItemDelClick();
@@ -184,7 +186,7 @@ class TFormMain : public QMainWindow {
   // Tests drive the modal entry editor through this: called once the editor
   // is shown, inside its modal loop; it must close the editor.
   std::function<void(TFormAdd&)> EntryEditorHook;
-  // --- maintainer commands (mainform_maintainer.cpp) ---
+  // --- maintainer commands (maintainercommands.h) ---
   void MIConvertfortranslateClick();
   void MIConvertaftertranslateClick();
   void MIChck_for_existing_parameters_in_this_Windows_version_and_markClick();
@@ -192,94 +194,32 @@ class TFormMain : public QMainWindow {
   // system's own when empty); tests put their own.
   TOSVersionSource versionSource;
 
-  // --- controls (named as the system names them) ---
-  QTreeView* TreeView1 = nullptr;
-  QSplitter* Splitter1 = nullptr;
-  QWidget* Panel3 = nullptr;
-  QWidget* Panel1 = nullptr;
-  QLineEdit* ERootKey = nullptr;
-  QToolButton* SBRootKeyDown = nullptr;
-  QLineEdit* EKey = nullptr;
-  QLabel* Label5 = nullptr;
-  QLineEdit* EditPar = nullptr;
-  QToolButton* SBParDown = nullptr;
-  QLabel* Label1 = nullptr;
-  QLabel* LabelType = nullptr;
-  QLabel* PanelTypeVal = nullptr;
-  QLabel* LabelVal = nullptr;
-  QLineEdit* EditValue = nullptr;
-  QCheckBox* CBHex = nullptr;
-  QLabel* LabelStat = nullptr;
-  QLabel* LSys = nullptr;
-  QLabel* LSystem = nullptr;
-  QPlainTextEdit* MemoComment = nullptr;
-  QLabel* StatusPanel0 = nullptr;
-  QLabel* StatusPanel1 = nullptr;
-  QToolBar* Toolbar = nullptr;
-  TSplashGradient* SplashGradient = nullptr;
-  TAboutGRDBoxDlg* AboutBox = nullptr;
-  TFindDialog* FindDialog1 = nullptr;  // made by the first find command
-  TFileDrag* FileDrag1 = nullptr;      // files dropped on the window
-
-  // Menus and their items.
-  QMenu* MIFile = nullptr;
-  QMenu* MITextfiles = nullptr;
-  QMenu* Datatree1 = nullptr;
-  QMenu* MIActions = nullptr;
-  QMenu* miTools = nullptr;
-  QMenu* MIOption = nullptr;
-  QMenu* miLanguages1 = nullptr;
-  QMenu* MIHelp = nullptr;
-  QMenu* PopupMenu = nullptr;
-  QMenu* PMRootKey = nullptr;
-
-  QAction *MISave = nullptr, *MILoad = nullptr, *MICombine = nullptr, *MISaveAsText = nullptr,
-          *MILoadFormText = nullptr, *MICombineFromText = nullptr, *MIListAllItems = nullptr,
-          *MIConvertForTranslate = nullptr, *MIConvertAfterTranslate = nullptr, *MIChckForExisting = nullptr,
-          *miListAllItemsToHTMFile = nullptr, *miViewdescriptionofallkeys = nullptr, *miViewLiveState = nullptr, *MIExit = nullptr;
-  QAction *MenuItemAdd = nullptr, *MenuItemAddsubitem = nullptr, *MenuItemCh = nullptr, *MenuItemDel = nullptr,
-          *MISavetree = nullptr, *MISavetreeastext = nullptr, *MISortalphabetically = nullptr;
-  QAction *miAddMainItem = nullptr, *miAddSubItem = nullptr, *miChange = nullptr, *miDelete = nullptr,
-          *miSaveSubtree = nullptr, *miSaveSubtreeAsText = nullptr, *miSortalphabetically1 = nullptr;
-  QAction *MIUndoRegistryChange = nullptr;
-  QAction *MIModify = nullptr, *MIDeletesubkey = nullptr, *MIDeletekeyparameter = nullptr, *MIFindPar = nullptr,
-          *MIFindKey = nullptr, *MIFindTheme = nullptr, *miInsertfilepathandname = nullptr,
-          *miInsertdirectorypath = nullptr;
-  QAction* miImportPolicyTemplates = nullptr;
-  QAction* MIRegistryStore = nullptr;
-  std::vector<QAction*> RecentStoreItems;  // one per store chosen before, in "Options"
-  QLabel* StatusStore = nullptr;           // the store's folder
-  QAction *miRunRegedit = nullptr, *MIConfiguration = nullptr, *MIHelpTopic = nullptr, *MIAbout = nullptr;
-  // Toolbar buttons.
-  QAction *SBLoad = nullptr, *SBSave = nullptr, *SBModify = nullptr, *SBDelPar = nullptr, *SBDelKey = nullptr,
-          *SBFindKey = nullptr, *SBFindTheme = nullptr, *SBFindPar = nullptr, *SBConfiguration = nullptr,
-          *SBAbout = nullptr, *SBHelpTopic = nullptr, *SBExit = nullptr, *SBRunRegedit = nullptr;
-
  protected:
   void closeEvent(QCloseEvent* event) override;  // FormClose
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;  // FormResize
 
  private:
-  void CreateControls();
+  // mainform_layout.cpp: what the form file cannot say.
+  void CompleteLayout();
+  QMenu* NewMenu(const char* name, std::initializer_list<const char*> actions);
+  // mainform_commands.cpp
   void ConnectCommands();
-  void CreateMenus();
-  void CreateToolbar();
-  QAction* NewAction(const char* name, const QString& caption);
+  void WatchEvents();
+  void CreateCommandGroups();
+  TCommandContext Context();
+  // mainform_texts.cpp
+  void BuildLanguagesMenu();
+
+  // TCatalogueWindow
+  void FocusTree() override;
+  void ShowSelected() override { TreeView1Click(); }
+  void ShowStatusCount() override;
+  TBusyNotice* Splash() const override;
 
   bool FormClose();  // false: the close is cancelled
-  void ShowStatusCount();
   void FillAboutBox();
   void ShowRegistryStore();
-  TBusyNotice* Splash() const;
+  void StoreSwitched();
   std::string Msg(int number) const;
-  void ShowMessageFileError(int message, const std::string& fileName);
-  bool LoadCommand(bool combine, bool text);
-  bool LoadChosenFile(const std::string& chosen, bool combine, bool text);
-  TFileDialogOptions ListingDialog(const char* filter) const;
-  void CreateFileDrag();
-  bool SaveCommand(const TTreeNode* subtree, bool text);
-  TFileDialogOptions DataFileDialog(bool save, bool text) const;
   TWindowGeometry CurrentGeometry() const;
   void ApplyGeometry(const TWindowGeometry& geometry);
   std::vector<TToolbarPlacement> CurrentToolbars() const;
@@ -288,16 +228,37 @@ class TFormMain : public QMainWindow {
   void CreateEntryView();
   void ShowEntryView(bool fields);
   void TreeView1CurrentChanged();
+  bool TreeView1Event(QEvent* event);
+  bool TreeViewportEvent(QEvent* event);
+  bool EKeyEvent(QEvent* event);
   void ReportException(const std::exception& e);
   TApplyCommands ApplyCommands();
-  void SetUpTreeEditing();
+  TEntryLocation FieldTexts() const;
   std::optional<TRegItem> ExecuteEntryEditor(const std::string& theme, const std::string& version);
-  void ChangeSelectedItem();
-  void FinishTreeEdit();
+  void ShowFindDialog();
 
   TDialogs& dialogs_;
+  std::unique_ptr<Ui::TFormMain> ui_;
+  // Made in code: pop-up menus and status bar fields have no place in the form file.
+  QMenu* popupMenu_ = nullptr;
+  QMenu* rootKeyMenu_ = nullptr;
+  QLabel* statusCount_ = nullptr;  // StatusPanel0
+  QLabel* statusPath_ = nullptr;   // StatusPanel1
+  QLabel* statusStore_ = nullptr;  // StatusStore
+  TSplashGradient* splashGradient_ = nullptr;
+  TAboutGRDBoxDlg* aboutBox_ = nullptr;
+  TFindDialog* findDialog_ = nullptr;  // made by the first find command
+  TFileDrag* fileDrag_ = nullptr;      // files dropped on the window
+  TTreeDragFeedback* dragFeedback_ = nullptr;  // a child of the tree: what a node dragged over it shows
+  QActionGroup* languageGroup_ = nullptr;
+  QAction* recentStoresEnd_ = nullptr;
+  std::vector<QAction*> recentStoreItems_;
+  QPointer<QMenu> parameterList_;
+  QSize designedSize_;  // as the form file lays the window out
+
   TDataTree tree_;
-  TDataTreeModel* model_ = nullptr;
+  // Dies before the tree it observes.
+  std::unique_ptr<TDataTreeModel> model_;
   TLang lang_;
   TSettingsStore settings_;
   std::string programDir_;
@@ -305,12 +266,7 @@ class TFormMain : public QMainWindow {
   std::vector<std::string> args_;
   bool maintainer_ = false;
   std::string backupFileName_;
-  std::string currentDataFile_;
-  std::string openDialogDir_;
-  std::string saveDialogDir_;
-  QActionGroup* languageGroup_ = nullptr;
-  QAction* recentStoresEnd_ = nullptr;
-  TRecentFilesMenu* recentFiles_ = nullptr;  // the data files opened last, under "File"
+  TCatalogueFiles files_;
   std::unique_ptr<TBusyNotice> splash_;
   bool closingAllowed_ = false;
   bool passwordEnabled_ = true;
@@ -318,16 +274,22 @@ class TFormMain : public QMainWindow {
   // The entry view.
   std::unique_ptr<TNTRegistry> registry_;
   std::unique_ptr<TEntryInspector> inspector_;
-  QIcon strReg_, binReg_, rgdt_;
-  QPointer<QMenu> parameterList_;
   bool refreshPending_ = false;  // the selection moved and the view does not show it yet
   bool treeKeyDown_ = false;
   bool treeMouseDown_ = false;
   bool clickMovedSelection_ = false;
 
-  // The search; made with the find dialog.
-  void CreateFindDialog();
-  std::unique_ptr<TTreeSearch> search_;
+  // The command groups; they refer to the state above.
+  std::unique_ptr<TFileCommands> fileCommands_;
+  std::unique_ptr<TTreeEditCommands> treeEditCommands_;
+  std::unique_ptr<TSearchCommands> searchCommands_;
+  std::unique_ptr<TListingCommands> listingCommands_;
+  std::unique_ptr<TMaintainerCommands> maintainerCommands_;
+  std::unique_ptr<TStoreCommands> storeCommands_;
+  std::unique_ptr<TRecentFilesMenu> recentFiles_;  // its items under "File"
+
+  // Last, so they go first: no event reaches a window whose parts are gone.
+  std::vector<std::unique_ptr<TEventHook>> eventHooks_;
 };
 
 }  // namespace hv

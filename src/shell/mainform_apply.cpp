@@ -6,19 +6,18 @@
 #include <QLineEdit>
 
 #include "registry/applycommands.h"
+#include "core/textrules.h"
 #include "registry/undosteps.h"
 #include "shell/mainform.h"
+#include "ui_mainform.h"
 #include "widgets/qttext.h"
 
 namespace hv {
-namespace {
 
 // The user may have typed in the fields since the entry was shown.
-TEntryLocation FieldTexts(const TFormMain& form) {
-  return {FromQt(form.ERootKey->text()), FromQt(form.EKey->text()), FromQt(form.EditPar->text())};
+TEntryLocation TFormMain::FieldTexts() const {
+  return {FromQt(ui_->ERootKey->text()), FromQt(ui_->EKey->text()), FromQt(ui_->EditPar->text())};
 }
-
-}  // namespace
 
 TApplyCommands TFormMain::ApplyCommands() {
   TEntryViewHooks view;
@@ -29,21 +28,23 @@ TApplyCommands TFormMain::ApplyCommands() {
 }
 
 void TFormMain::ButGoClick() {
-  if (!SBModify->isEnabled()) return;
-  ApplyCommands().Modify(FieldTexts(*this), FromQt(EditValue->text()), CurrentEntry().Kind, CBHex->isChecked());
+  if (!ui_->SBModify->isEnabled()) return;
+  ApplyCommands().Modify(FieldTexts(), FromQt(ui_->EditValue->text()), CurrentEntry().Kind, ui_->CBHex->isChecked());
 }
 
 void TFormMain::ButDelParClick() {
-  if (!SBDelPar->isEnabled()) return;
-  ApplyCommands().DeleteParameter(FieldTexts(*this));
+  if (!ui_->SBDelPar->isEnabled()) return;
+  ApplyCommands().DeleteParameter(FieldTexts());
 }
 
 void TFormMain::ButDelKeyClick() {
-  if (!SBDelKey->isEnabled()) return;
-  ApplyCommands().DeleteSubkey(FieldTexts(*this));
+  if (!ui_->SBDelKey->isEnabled()) return;
+  ApplyCommands().DeleteSubkey(FieldTexts());
 }
 
-void TFormMain::UpdateUndoRegistryChange() { MIUndoRegistryChange->setEnabled(HasUndoRecord(OutputDir() + BackupFile())); }
+void TFormMain::UpdateUndoRegistryChange() {
+  ui_->MIUndoRegistryChange->setEnabled(HasUndoRecord(OutputDir() + BackupFile()));
+}
 
 void TFormMain::MIUndoRegistryChangeClick() {
   const TUndoResult r = UndoSteps(OutputDir() + BackupFile(), registry_->Backend(), 1);

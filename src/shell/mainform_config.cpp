@@ -9,7 +9,7 @@ namespace hv {
 void TFormMain::SaveSettings() {
   // What the options hold as the default data file is the current one from
   // now on: the configuration dialog may have set another path.
-  currentDataFile_ = settings_.Options.DefaultDAT;
+  files_.CurrentDataFile = settings_.Options.DefaultDAT;
   settings_.SaveSettings(CurrentGeometry(), CurrentToolbars(), Docks());
 }
 

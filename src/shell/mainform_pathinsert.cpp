@@ -4,8 +4,10 @@
 
 #include "platform/winepath.h"
 #include "registry/registry_access.h"
+#include "shell/filecommands.h"
 #include "shell/filedrag.h"
 #include "shell/mainform.h"
+#include "ui_mainform.h"
 #include "widgets/qttext.h"
 
 namespace hv {
@@ -19,30 +21,24 @@ constexpr const char* kSelectDirectory = "Select Directory";
 QString PathForValue(const std::string& path) { return FileNameToQt(PathForStore(RegistryFolder(), path)); }
 }  // namespace
 
-void TFormMain::CreateFileDrag() {
-  FileDrag1 = new TFileDrag(this);
-  FileDrag1->setObjectName("FileDrag1");
-  FileDrag1->OnDrop = [this](TFileDrag* sender) { FileDrag1Drop(sender); };
-}
-
 void TFormMain::FileDrag1Drop(TFileDrag* sender) {
   // Several names go into the field as one list; the view is not refreshed,
   // so the text stays until the user applies or moves on.
   QStringList values;
   for (const std::string& name : sender->NameWithPath()) values << PathForValue(name);
-  EditValue->setText(values.join(';'));
+  ui_->EditValue->setText(values.join(';'));
 }
 
 void TFormMain::ButInsFileClick() {
   // The load commands' open dialog, with its options and last folder.
-  TFileDialogOptions o = DataFileDialog(false, false);
+  TFileDialogOptions o = fileCommands_->DataFileDialog(false, false);
   o.filter = kAnyFileFilter;
-  if (const std::optional<std::string> chosen = dialogs_.OpenFile(o)) EditValue->setText(PathForValue(*chosen));
+  if (const std::optional<std::string> chosen = dialogs_.OpenFile(o)) ui_->EditValue->setText(PathForValue(*chosen));
 }
 
 void TFormMain::ButInsDirClick() {
   if (const std::optional<std::string> chosen = dialogs_.SelectFolder(kSelectDirectory, programDir_))
-    EditValue->setText(PathForValue(*chosen));
+    ui_->EditValue->setText(PathForValue(*chosen));
 }
 
 }  // namespace hv

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,34 +19,25 @@
 #include "registry/rootkeys.h"
 #include "shell/filedrag.h"
 #include "shell/mainform.h"
-#include "widgets/qttext.h"
+#include "shell/treedragfeedback.h"
 #include "shell/treemodel.h"
+#include "ui_mainform.h"
 #include "widgets/icons.h"
+#include "widgets/qttext.h"
 
 namespace hv {
 
 void TFormMain::CreateEntryView() {
   registry_ = std::make_unique<TNTRegistry>();
   inspector_ = std::make_unique<TEntryInspector>(*registry_, [this](int k) { return Msg(k); });
-
-  // Drawn once and kept: the parameter list's value pictures and the root
-  // key menu's check mark.
-  strReg_ = ToolbarIcon("string-value");
-  binReg_ = ToolbarIcon("binary-value");
-  rgdt_ = ToolbarIcon("registry");
-  for (QAction* item : PMRootKey->actions()) item->setIcon(rgdt_);
-
-  TreeView1->installEventFilter(this);
-  TreeView1->viewport()->installEventFilter(this);
-  EKey->installEventFilter(this);
-  connect(TreeView1, &QAbstractItemView::clicked, this, [this] {
-    // A click on the node already shown reads its live state again.
-    if (!clickMovedSelection_) TreeView1Click();
-  });
-  connect(SBRootKeyDown, &QToolButton::clicked, this, &TFormMain::SBRootKeyDownClick);
-  connect(SBParDown, &QToolButton::clicked, this, &TFormMain::SBParDownClick);
-  connect(PMRootKey, &QMenu::triggered, this, &TFormMain::miRtKeyClick);
   ShowEntryView(true);
+
+  // Nothing is shown yet: the first entry enables what applies to it.
+  ui_->EditValue->setAcceptDrops(false);
+  ui_->miInsertfilepathandname->setEnabled(false);
+  ui_->miInsertdirectorypath->setEnabled(false);
+  ui_->SBRootKeyDown->setEnabled(false);
+  ui_->SBParDown->setEnabled(false);
 }
 
 void TFormMain::ReportException(const std::exception& e) { dialogs_.ShowError(e.what()); }
@@ -53,31 +45,27 @@ void TFormMain::ReportException(const std::exception& e) { dialogs_.ShowError(e.
 void TFormMain::ShowEntryView(bool fields) {
   const TEntryViewState& v = inspector_->View();
   if (fields) {
-    ERootKey->setText(ToQt(v.RootKey));
-    EKey->setText(ToQt(v.Key));
-    EditPar->setText(ToQt(v.Parameter));
-    LSystem->setText(ToQt(v.Systems));
-    MemoComment->setPlainText(ToQt(v.Comment));
-    StatusPanel1->setText(ToQt(v.NodePath));
+    ui_->ERootKey->setText(ToQt(v.RootKey));
+    ui_->EKey->setText(ToQt(v.Key));
+    ui_->EditPar->setText(ToQt(v.Parameter));
+    ui_->LSystem->setText(ToQt(v.Systems));
+    ui_->MemoComment->setPlainText(ToQt(v.Comment));
+    statusPath_->setText(ToQt(v.NodePath));
   }
-  LabelStat->setText(ToQt(v.Status));
-  PanelTypeVal->setText(ToQt(v.TypeCaption));
-  EditValue->setText(ToQt(v.Value));
-  CBHex->setChecked(v.Hex);
+  ui_->LabelStat->setText(ToQt(v.Status));
+  ui_->PanelTypeVal->setText(ToQt(v.TypeCaption));
+  ui_->EditValue->setText(ToQt(v.Value));
+  ui_->CBHex->setChecked(v.Hex);
 
   const TEntryCommands& c = v.Commands;
-  MIModify->setEnabled(c.Modify);
-  SBModify->setEnabled(c.Modify);
-  MIDeletekeyparameter->setEnabled(c.DeleteParameter);
-  SBDelPar->setEnabled(c.DeleteParameter);
-  MIDeletesubkey->setEnabled(c.DeleteSubkey);
-  SBDelKey->setEnabled(c.DeleteSubkey);
-  SBParDown->setEnabled(c.ParameterList);
-  SBRootKeyDown->setEnabled(c.RootKeyList);
-  miInsertfilepathandname->setEnabled(c.InsertPath);
-  miInsertdirectorypath->setEnabled(c.InsertPath);
-  EditValue->setAcceptDrops(c.InsertPath);
-  FileDrag1->SetEnableDrop(c.InsertPath);
+  for (QAction* a : {ui_->MIModify, ui_->SBModify}) a->setEnabled(c.Modify);
+  for (QAction* a : {ui_->MIDeletekeyparameter, ui_->SBDelPar}) a->setEnabled(c.DeleteParameter);
+  for (QAction* a : {ui_->MIDeletesubkey, ui_->SBDelKey}) a->setEnabled(c.DeleteSubkey);
+  ui_->SBParDown->setEnabled(c.ParameterList);
+  ui_->SBRootKeyDown->setEnabled(c.RootKeyList);
+  for (QAction* a : {ui_->miInsertfilepathandname, ui_->miInsertdirectorypath}) a->setEnabled(c.InsertPath);
+  ui_->EditValue->setAcceptDrops(c.InsertPath);
+  fileDrag_->SetEnableDrop(c.InsertPath);
 }
 
 void TFormMain::TreeView1Click() {
@@ -90,7 +78,7 @@ void TFormMain::TreeView1Click() {
     ReportException(e);
     return;
   }
-  if (inspector_->View().Commands.Modify) EditValue->setEnabled(true);
+  if (inspector_->View().Commands.Modify) ui_->EditValue->setEnabled(true);
   ShowEntryView(true);
 }
 
@@ -111,11 +99,11 @@ bool TFormMain::Inspect(std::string_view root, std::string_view key, std::string
 bool TFormMain::FindEntryByLocation(std::string_view root, std::string_view key, std::string_view parameter) {
   TTreeNode* node = FindNodeByLocation(tree_, root, key, parameter);
   if (!node) {
-    MemoComment->clear();
+    ui_->MemoComment->clear();
     return false;
   }
   SelectNode(node);
-  TreeView1->setFocus();
+  FocusTree();
   return true;
 }
 
@@ -136,11 +124,15 @@ void TFormMain::TreeView1CurrentChanged() {
 }
 
 void TFormMain::TreeView1KeyUp(QKeyEvent* event) {
+  const bool plain = !(event->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier)) &&
+                     QApplication::mouseButtons() == Qt::NoButton;
+  // Insert and Delete edit the tree, as the pop-up menu's commands do.
+  if (plain && event->key() == Qt::Key_Insert) MenuItemAddClick(ui_->MenuItemAddsubitem);
+  else if (plain && event->key() == Qt::Key_Delete) MenuItemDelClick();
+
   // A key that moved the selection (type-ahead, Shift with an arrow) must
   // not leave the view on the node it left.
   const bool moved = refreshPending_;
-  const bool plain = !(event->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier)) &&
-                     QApplication::mouseButtons() == Qt::NoButton;
   bool navigation = false;
   switch (event->key()) {
     case Qt::Key_Backspace:
@@ -160,44 +152,76 @@ void TFormMain::TreeView1KeyUp(QKeyEvent* event) {
   if ((plain && navigation) || moved) TreeView1Click();
 }
 
-void TFormMain::EKeyKeyUp() { Inspect(FromQt(ERootKey->text()), FromQt(EKey->text()), FromQt(EditPar->text())); }
+bool TFormMain::TreeView1Event(QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::KeyPress) {
+    treeKeyDown_ = true;
+  } else if (type == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+    treeKeyDown_ = false;
+    TreeView1KeyUp(static_cast<QKeyEvent*>(event));
+  } else if (type == QEvent::FocusOut && treeKeyDown_) {
+    // The key's release goes elsewhere: show what the key selected now.
+    treeKeyDown_ = false;
+    if (refreshPending_) TreeView1Click();
+  }
+  return false;
+}
+
+bool TFormMain::TreeViewportEvent(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      treeMouseDown_ = true;
+      clickMovedSelection_ = false;
+      return false;
+    case QEvent::MouseButtonRelease:
+      treeMouseDown_ = false;
+      return false;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+      // Accepted, with the target highlighted, where a drop would move the
+      // node; refused elsewhere, so the pointer says so.
+      dragFeedback_->DragMove(*static_cast<QDragMoveEvent*>(event));
+      return true;
+    case QEvent::DragLeave:
+      dragFeedback_->DragEnded();
+      return false;
+    case QEvent::Drop: {
+      dragFeedback_->DragEnded();
+      auto* drop = static_cast<QDropEvent*>(event);
+      if (!TreeView1DragOver(drop->source())) return false;
+      TreeView1DragDrop(drop->position().toPoint());
+      // The window has moved the node; the view must not remove anything.
+      drop->setDropAction(Qt::CopyAction);
+      drop->accept();
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool TFormMain::EKeyEvent(QEvent* event) {
+  if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) EKeyKeyUp();
+  else if (event->type() == QEvent::MouseButtonRelease) EKeyMouseUp();
+  return false;
+}
+
+void TFormMain::EKeyKeyUp() {
+  Inspect(FromQt(ui_->ERootKey->text()), FromQt(ui_->EKey->text()), FromQt(ui_->EditPar->text()));
+}
 
 void TFormMain::EKeyMouseUp() { EKeyKeyUp(); }
 
-bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
-  const QEvent::Type type = event->type();
-  if (watched == TreeView1) {
-    if (type == QEvent::KeyPress) {
-      treeKeyDown_ = true;
-    } else if (type == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
-      treeKeyDown_ = false;
-      TreeView1KeyUp(static_cast<QKeyEvent*>(event));
-    } else if (type == QEvent::FocusOut && treeKeyDown_) {
-      // The key's release goes elsewhere: show what the key selected now.
-      treeKeyDown_ = false;
-      if (refreshPending_) TreeView1Click();
-    }
-  } else if (watched == TreeView1->viewport()) {
-    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
-      treeMouseDown_ = true;
-      clickMovedSelection_ = false;
-    } else if (type == QEvent::MouseButtonRelease) {
-      treeMouseDown_ = false;
-    }
-  } else if (watched == EKey) {
-    if (type == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) EKeyKeyUp();
-    else if (type == QEvent::MouseButtonRelease) EKeyMouseUp();
-  }
-  return QMainWindow::eventFilter(watched, event);
+void TFormMain::SBRootKeyDownClick() {
+  rootKeyMenu_->popup(ui_->ERootKey->mapToGlobal(ui_->ERootKey->rect().bottomLeft()));
 }
 
-void TFormMain::SBRootKeyDownClick() { PMRootKey->popup(ERootKey->mapToGlobal(ERootKey->rect().bottomLeft())); }
-
 void TFormMain::miRtKeyClick(QAction* item) {
-  ERootKey->setText(item->text());
-  const std::string root = FromQt(ERootKey->text());
-  const std::string key = FromQt(EKey->text());
-  const std::string parameter = FromQt(EditPar->text());
+  ui_->ERootKey->setText(item->text());
+  const std::string root = FromQt(ui_->ERootKey->text());
+  const std::string key = FromQt(ui_->EKey->text());
+  const std::string parameter = FromQt(ui_->EditPar->text());
   if (!FindEntryByLocation(root, key, parameter)) Inspect(root, key, parameter);
 }
 
@@ -210,18 +234,21 @@ void TFormMain::SBParDownClick() {
   std::vector<TValueDataType> types;
   {
     TNTRegistry registry;
-    registry.SetRootKey(RootKeyFromName(FromQt(ERootKey->text())));
-    if (!registry.OpenKey(FromQt(EKey->text()), false)) return;
+    registry.SetRootKey(RootKeyFromName(FromQt(ui_->ERootKey->text())));
+    if (!registry.OpenKey(FromQt(ui_->EKey->text()), false)) return;
     registry.GetValueNames(names);
     for (const std::string& name : names) types.push_back(registry.GetDataType(name));
   }
   if (names.empty()) return;
 
+  const QIcon textIcon = ToolbarIcon("string-value");
+  const QIcon binaryIcon = ToolbarIcon("binary-value");
   auto* menu = new QMenu(this);
   menu->setObjectName("ParameterList");
   for (std::size_t i = 0; i < names.size(); ++i) {
     const bool text = types[i] == TValueDataType::String || types[i] == TValueDataType::ExpandString;
-    QAction* item = menu->addAction(text ? strReg_ : binReg_, names[i].empty() ? QString("(Default)") : ToQt(names[i]));
+    QAction* item =
+        menu->addAction(text ? textIcon : binaryIcon, names[i].empty() ? QString("(Default)") : ToQt(names[i]));
     // The name itself, exactly as stored: the caption of the default value is no name.
     item->setData(QByteArray(names[i].data(), static_cast<qsizetype>(names[i].size())));
     connect(item, &QAction::triggered, this, [this, item] { miParDownClick(item); });
@@ -230,16 +257,16 @@ void TFormMain::SBParDownClick() {
   // deferred deletion runs.
   connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
   parameterList_ = menu;
-  menu->popup(EditPar->mapToGlobal(EditPar->rect().bottomLeft()));
+  menu->popup(ui_->EditPar->mapToGlobal(ui_->EditPar->rect().bottomLeft()));
 }
 
 void TFormMain::miParDownClick(QAction* item) {
   // The default value is chosen by an empty field, not by its caption.
   const QByteArray name = item->data().toByteArray();
   const std::string parameter(name.constData(), static_cast<std::size_t>(name.size()));
-  EditPar->setText(ToQt(parameter));
-  const std::string root = FromQt(ERootKey->text());
-  const std::string key = FromQt(EKey->text());
+  ui_->EditPar->setText(ToQt(parameter));
+  const std::string root = FromQt(ui_->ERootKey->text());
+  const std::string key = FromQt(ui_->EKey->text());
   if (!FindEntryByLocation(root, key, parameter)) Inspect(root, key, parameter);
 }
 

@@ -15,7 +15,7 @@
 namespace hv {
 
 TRecentFilesMenu::TRecentFilesMenu(QMenu& menu, QAction* before, TDialogs& dialogs, const TLang& lang)
-    : QObject(&menu), dialogs_(dialogs), lang_(lang) {
+    : dialogs_(dialogs), lang_(lang) {
   for (std::size_t i = 0; i < TRecentFiles::kLimit; ++i) {
     auto* item = new QAction(&menu);
     item->setObjectName(QString("RecentFile%1").arg(i));

@@ -23,7 +23,9 @@ class TRecentFilesMenu : public QObject {
   Q_OBJECT
 
  public:
-  // The items go into menu before `before`, with a separator after them.
+  // The items go into menu (which owns them) before `before`, with a
+  // separator after them. Whoever makes this object owns it; once it is
+  // gone, the items do nothing.
   TRecentFilesMenu(QMenu& menu, QAction* before, TDialogs& dialogs, const TLang& lang);
 
   // Reads the list from the settings.

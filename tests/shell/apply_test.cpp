@@ -89,18 +89,18 @@ class ApplyTest : public test::TWindowTest {
 
 TEST_F(ApplyTest, ModifyWritesTheTypedValueAndTheBackupUndoesIt) {
   ShowEntry("Name", rvkString);
-  form->EditValue->setText(" first ");
-  form->SBModify->trigger();
+  Widget<QLineEdit>(*form, "EditValue")->setText(" first ");
+  Widget<QAction>(*form, "SBModify")->trigger();
   EXPECT_EQ(Value("Software\\Test", "Name"), std::make_pair(kREG_SZ, "first\0"s));
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].kind, TMsgKind::Information);
   EXPECT_EQ(dialogs.LastText(), Msg(32) + " " + Msg(1) + ": " + ProgramDir() + form->BackupFile());
   // The view shows the new state.
-  EXPECT_EQ(Text(form->EditValue), "first");
-  EXPECT_EQ(Text(form->LabelStat), Msg(23));
+  EXPECT_EQ(Text(Widget<QLineEdit>(*form, "EditValue")), "first");
+  EXPECT_EQ(Text(Widget<QLabel>(*form, "LabelStat")), Msg(23));
 
-  form->EditValue->setText("second");
-  form->MIModify->trigger();
+  Widget<QLineEdit>(*form, "EditValue")->setText("second");
+  Widget<QAction>(*form, "MIModify")->trigger();
   EXPECT_EQ(Value("Software\\Test", "Name"), std::make_pair(kREG_SZ, "second\0"s));
   EXPECT_EQ(BackupText(),
             "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Test]\r\n\"Name\"=\"first\"\r\n\r\n"
@@ -113,56 +113,56 @@ TEST_F(ApplyTest, ModifyWritesTheTypedValueAndTheBackupUndoesIt) {
 
 TEST_F(ApplyTest, UndoLastRegistryChangeTakesBackOneCommandAndShowsTheRestoredState) {
   ShowEntry("Name", rvkString);
-  emit form->MIActions->aboutToShow();  // the menu's state follows the backup file
-  EXPECT_FALSE(form->MIUndoRegistryChange->isEnabled()) << "no backup file yet";
-  form->EditValue->setText("first");
-  form->SBModify->trigger();
+  emit Widget<QMenu>(*form, "MIActions")->aboutToShow();  // the menu's state follows the backup file
+  EXPECT_FALSE(Widget<QAction>(*form, "MIUndoRegistryChange")->isEnabled()) << "no backup file yet";
+  Widget<QLineEdit>(*form, "EditValue")->setText("first");
+  Widget<QAction>(*form, "SBModify")->trigger();
   ShowEntry("Fresh", rvkString, "Software\\Made\\Here");
   dialogs.answers.push_back(TMsgResult::Yes);  // create the missing key
-  form->EditValue->setText("new");
-  form->SBModify->trigger();
+  Widget<QLineEdit>(*form, "EditValue")->setText("new");
+  Widget<QAction>(*form, "SBModify")->trigger();
   ASSERT_TRUE(KeyExists("Software\\Made\\Here"));
-  emit form->MIActions->aboutToShow();
-  EXPECT_TRUE(form->MIUndoRegistryChange->isEnabled());
+  emit Widget<QMenu>(*form, "MIActions")->aboutToShow();
+  EXPECT_TRUE(Widget<QAction>(*form, "MIUndoRegistryChange")->isEnabled());
 
   // One step takes back the whole command: the value and the keys it made.
   dialogs.messages.clear();
-  form->MIUndoRegistryChange->trigger();
+  Widget<QAction>(*form, "MIUndoRegistryChange")->trigger();
   EXPECT_FALSE(KeyExists("Software\\Made"));
   EXPECT_EQ(Value("Software\\Test", "Name"), std::make_pair(kREG_SZ, "first\0"s));
   ASSERT_FALSE(dialogs.messages.empty());
   EXPECT_EQ(dialogs.messages.back().kind, TMsgKind::Information);
   EXPECT_EQ(dialogs.LastText(), Msg(83));
-  EXPECT_EQ(Text(form->LabelStat), Msg(21)) << "the view shows the key gone again";
+  EXPECT_EQ(Text(Widget<QLabel>(*form, "LabelStat")), Msg(21)) << "the view shows the key gone again";
 
-  form->MIUndoRegistryChange->trigger();
+  Widget<QAction>(*form, "MIUndoRegistryChange")->trigger();
   EXPECT_EQ(Value("Software\\Test", "Name"), std::make_pair(kREG_SZ, "text\0"s));
   EXPECT_EQ(BackupText(), "REGEDIT4\r\n");
-  EXPECT_FALSE(form->MIUndoRegistryChange->isEnabled()) << "nothing left to take back";
+  EXPECT_FALSE(Widget<QAction>(*form, "MIUndoRegistryChange")->isEnabled()) << "nothing left to take back";
   dialogs.messages.clear();
   form->MIUndoRegistryChangeClick();
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].kind, TMsgKind::Error);
-  EXPECT_EQ(FromQt(form->MIUndoRegistryChange->text()), "&Undo last registry change");
+  EXPECT_EQ(FromQt(Widget<QAction>(*form, "MIUndoRegistryChange")->text()), "&Undo last registry change");
 }
 
 TEST_F(ApplyTest, ModifyWritesByTheKindTheInspectionFound) {
   // Stored as Binary, live a string: "abc" is no hex, but it is a string.
   TTreeNode* node = ShowEntry("Name", rvkBinary);
   ASSERT_EQ(form->CurrentEntry().Kind, rvkString);
-  form->EditValue->setText("abc");
+  Widget<QLineEdit>(*form, "EditValue")->setText("abc");
   form->ButGoClick();
   EXPECT_EQ(Value("Software\\Test", "Name"), std::make_pair(kREG_SZ, "abc\0"s));
   EXPECT_EQ(node->Item()->Kind, rvkString);
 
   // A missing parameter is created with the stored kind, read by the Hex box.
   ShowEntry("Bytes", rvkBinary);
-  form->CBHex->setChecked(true);
-  form->EditValue->setText("0A1B");
+  Widget<QCheckBox>(*form, "CBHex")->setChecked(true);
+  Widget<QLineEdit>(*form, "EditValue")->setText("0A1B");
   form->ButGoClick();
   EXPECT_EQ(Value("Software\\Test", "Bytes"), std::make_pair(kREG_BINARY, "\x0A\x1B\0\0"s));
-  EXPECT_EQ(Text(form->PanelTypeVal), "Binary");
-  EXPECT_EQ(Text(form->EditValue), "0A1B0000");
+  EXPECT_EQ(Text(Widget<QLabel>(*form, "PanelTypeVal")), "Binary");
+  EXPECT_EQ(Text(Widget<QLineEdit>(*form, "EditValue")), "0A1B0000");
 }
 
 TEST_F(ApplyTest, AnExpandableStringStaysExpandableAndTheBackupRestoresItsTypeToo) {
@@ -173,14 +173,14 @@ TEST_F(ApplyTest, AnExpandableStringStaysExpandableAndTheBackupRestoresItsTypeTo
     writer.WriteData("PATH", kREG_EXPAND_SZ, old);
   }
   ShowEntry("PATH", rvkString, "Environment");
-  ASSERT_EQ(Text(form->PanelTypeVal), "String");
-  ASSERT_EQ(Text(form->EditValue), "%USERPROFILE%\\bin;%PATH%");  // shown unexpanded
+  ASSERT_EQ(Text(Widget<QLabel>(*form, "PanelTypeVal")), "String");
+  ASSERT_EQ(Text(Widget<QLineEdit>(*form, "EditValue")), "%USERPROFILE%\\bin;%PATH%");  // shown unexpanded
 
-  form->EditValue->setText("%USERPROFILE%\\tools;%PATH%");
-  form->SBModify->trigger();
+  Widget<QLineEdit>(*form, "EditValue")->setText("%USERPROFILE%\\tools;%PATH%");
+  Widget<QAction>(*form, "SBModify")->trigger();
   EXPECT_EQ(Value("Environment", "PATH"), std::make_pair(kREG_EXPAND_SZ, "%USERPROFILE%\\tools;%PATH%\0"s));
   EXPECT_EQ(dialogs.LastText(), Msg(32) + " " + Msg(1) + ": " + ProgramDir() + form->BackupFile());
-  EXPECT_EQ(Text(form->EditValue), "%USERPROFILE%\\tools;%PATH%");
+  EXPECT_EQ(Text(Widget<QLineEdit>(*form, "EditValue")), "%USERPROFILE%\\tools;%PATH%");
   // The record keeps the type: an expandable string is recorded as its bytes.
   EXPECT_NE(BackupText().find("[HKEY_CURRENT_USER\\Environment]\r\n\"PATH\"=hex(2):25,55,53,45,52"),
             std::string::npos)
@@ -192,29 +192,29 @@ TEST_F(ApplyTest, AnExpandableStringStaysExpandableAndTheBackupRestoresItsTypeTo
   // A plain string beside it stays plain, and a missing value is created
   // with the entry's kind.
   ShowEntry("Name", rvkString);
-  form->EditValue->setText("%TEMP%");
-  form->SBModify->trigger();
+  Widget<QLineEdit>(*form, "EditValue")->setText("%TEMP%");
+  Widget<QAction>(*form, "SBModify")->trigger();
   EXPECT_EQ(Value("Software\\Test", "Name"), std::make_pair(kREG_SZ, "%TEMP%\0"s));
   ShowEntry("Fresh", rvkString, "Environment");
-  form->EditValue->setText("%TEMP%");
-  form->SBModify->trigger();
+  Widget<QLineEdit>(*form, "EditValue")->setText("%TEMP%");
+  Widget<QAction>(*form, "SBModify")->trigger();
   EXPECT_EQ(Value("Environment", "Fresh"), std::make_pair(kREG_SZ, "%TEMP%\0"s));
 }
 
 TEST_F(ApplyTest, ModifyWorksOnTheTypedKeyAndCreatesItOnYes) {
   ShowEntry("Name", rvkString);
-  form->EKey->clear();
-  QTest::keyClicks(form->EKey, "Software\\Fresh");
-  ASSERT_EQ(Text(form->LabelStat), Msg(21));
-  form->EditValue->setText("made");
+  Widget<QLineEdit>(*form, "EKey")->clear();
+  QTest::keyClicks(Widget<QLineEdit>(*form, "EKey"), "Software\\Fresh");
+  ASSERT_EQ(Text(Widget<QLabel>(*form, "LabelStat")), Msg(21));
+  Widget<QLineEdit>(*form, "EditValue")->setText("made");
   dialogs.answers = {TMsgResult::Yes};
-  form->SBModify->trigger();
+  Widget<QAction>(*form, "SBModify")->trigger();
   ASSERT_EQ(dialogs.messages.size(), 2u);
   EXPECT_EQ(dialogs.messages[0].text, Msg(25) + ": HKEY_CURRENT_USERSoftware\\Fresh");
   EXPECT_EQ(dialogs.messages[0].buttons, TMsgButtons::YesNo);
   EXPECT_EQ(Value("Software\\Fresh", "Name"), std::make_pair(kREG_SZ, "made\0"s));
-  EXPECT_EQ(Text(form->LabelStat), Msg(23));
-  EXPECT_TRUE(form->SBDelKey->isEnabled());
+  EXPECT_EQ(Text(Widget<QLabel>(*form, "LabelStat")), Msg(23));
+  EXPECT_TRUE(Widget<QAction>(*form, "SBDelKey")->isEnabled());
   EXPECT_EQ(BackupText(),
             "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Fresh]\r\n\"Name\"=-\r\n\r\n"
             "\r\n[-HKEY_CURRENT_USER\\Software\\Fresh]\r\n\r\n\r\n");
@@ -226,13 +226,13 @@ TEST_F(ApplyTest, ModifyWorksOnTheTypedKeyAndCreatesItOnYes) {
 
 TEST_F(ApplyTest, AValueThatCannotBeConvertedIsReportedAndTheViewShowsTheLiveOneAgain) {
   ShowEntry("Dword", rvkInteger);
-  ASSERT_EQ(Text(form->EditValue), "-1");
-  form->EditValue->setText("12 ");
+  ASSERT_EQ(Text(Widget<QLineEdit>(*form, "EditValue")), "-1");
+  Widget<QLineEdit>(*form, "EditValue")->setText("12 ");
   form->ButGoClick();
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].kind, TMsgKind::Error);
   EXPECT_EQ(dialogs.LastText(), Msg(29) + " 12");
-  EXPECT_EQ(Text(form->EditValue), "-1");
+  EXPECT_EQ(Text(Widget<QLineEdit>(*form, "EditValue")), "-1");
   EXPECT_EQ(Value("Software\\Test", "Dword"), std::make_pair(kREG_DWORD, "\xFF\xFF\xFF\xFF"s));
   // The record was written before the text was read.
   EXPECT_EQ(BackupText(),
@@ -242,18 +242,18 @@ TEST_F(ApplyTest, AValueThatCannotBeConvertedIsReportedAndTheViewShowsTheLiveOne
 TEST_F(ApplyTest, DeleteKeyParameterRecordsTheValueAndTheViewLosesIt) {
   ShowEntry("Dword", rvkInteger);
   dialogs.answers = {TMsgResult::No};
-  form->SBDelPar->trigger();
+  Widget<QAction>(*form, "SBDelPar")->trigger();
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.LastText(), Msg(33) + " \"Dword\"? " + Msg(1) + ": " + form->BackupFile());
   EXPECT_EQ(Value("Software\\Test", "Dword").first, kREG_DWORD);
 
   dialogs.answers = {TMsgResult::Yes};
-  form->MIDeletekeyparameter->trigger();
+  Widget<QAction>(*form, "MIDeletekeyparameter")->trigger();
   EXPECT_EQ(dialogs.messages.size(), 2u);
   EXPECT_EQ(Value("Software\\Test", "Dword").first, 0xFFFFu);
-  EXPECT_EQ(Text(form->LabelStat), Msg(22));
-  EXPECT_FALSE(form->SBDelPar->isEnabled());
-  EXPECT_FALSE(form->MIDeletekeyparameter->isEnabled());
+  EXPECT_EQ(Text(Widget<QLabel>(*form, "LabelStat")), Msg(22));
+  EXPECT_FALSE(Widget<QAction>(*form, "SBDelPar")->isEnabled());
+  EXPECT_FALSE(Widget<QAction>(*form, "MIDeletekeyparameter")->isEnabled());
   EXPECT_EQ(form->NTRegistry().CurrentKey(), 0u);
 
   ImportBackup();
@@ -263,14 +263,14 @@ TEST_F(ApplyTest, DeleteKeyParameterRecordsTheValueAndTheViewLosesIt) {
 TEST_F(ApplyTest, DeleteSubkeyAsksWithTheKeyAndTheBackupBringsTheSubtreeBack) {
   ShowEntry("Name", rvkString);
   dialogs.answers = {TMsgResult::Yes};
-  form->SBDelKey->trigger();
+  Widget<QAction>(*form, "SBDelKey")->trigger();
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.LastText(), Msg(36) + " \"Software\\Test\"?");
   EXPECT_FALSE(KeyExists("Software\\Test"));
   EXPECT_TRUE(KeyExists("Software"));
-  EXPECT_EQ(Text(form->LabelStat), Msg(21));
-  EXPECT_FALSE(form->MIDeletesubkey->isEnabled());
-  EXPECT_FALSE(form->SBParDown->isEnabled());
+  EXPECT_EQ(Text(Widget<QLabel>(*form, "LabelStat")), Msg(21));
+  EXPECT_FALSE(Widget<QAction>(*form, "MIDeletesubkey")->isEnabled());
+  EXPECT_FALSE(Widget<QToolButton>(*form, "SBParDown")->isEnabled());
 
   ImportBackup();
   EXPECT_EQ(Value("Software\\Test", "Name"), std::make_pair(kREG_SZ, "text\0"s));
@@ -280,19 +280,19 @@ TEST_F(ApplyTest, DeleteSubkeyAsksWithTheKeyAndTheBackupBringsTheSubtreeBack) {
 
 TEST_F(ApplyTest, ARunningWineIsReportedWithItsReasonAndNothingIsRecorded) {
   ShowEntry("Name", rvkString);
-  form->EditValue->setText("x");
-  form->SBModify->trigger();  // a first record: the file must stay as it is
+  Widget<QLineEdit>(*form, "EditValue")->setText("x");
+  Widget<QAction>(*form, "SBModify")->trigger();  // a first record: the file must stay as it is
   dialogs.messages.clear();
   const std::string backup = BackupText();
   test::FakeWineServer wine(registryDir.path());
   wine.Start();
 
-  form->EditValue->setText("changed");
-  form->SBModify->trigger();
+  Widget<QLineEdit>(*form, "EditValue")->setText("changed");
+  Widget<QAction>(*form, "SBModify")->trigger();
   dialogs.answers = {TMsgResult::Yes};
-  form->SBDelPar->trigger();
+  Widget<QAction>(*form, "SBDelPar")->trigger();
   dialogs.answers = {TMsgResult::Yes};
-  form->SBDelKey->trigger();
+  Widget<QAction>(*form, "SBDelKey")->trigger();
   for (const auto& m : dialogs.messages) {
     if (m.kind != TMsgKind::Error) continue;
     EXPECT_NE(m.text.find("Wine is running on the registry"), std::string::npos) << m.text;
@@ -312,8 +312,8 @@ TEST_F(ApplyTest, ACommandWhoseButtonIsDisabledDoesNothing) {
   form->ButDelKeyClick();
   // The key exists, the parameter does not: only deleting it is disabled.
   ShowEntry("Absent", rvkString);
-  ASSERT_FALSE(form->SBDelPar->isEnabled());
-  ASSERT_TRUE(form->SBDelKey->isEnabled());
+  ASSERT_FALSE(Widget<QAction>(*form, "SBDelPar")->isEnabled());
+  ASSERT_TRUE(Widget<QAction>(*form, "SBDelKey")->isEnabled());
   form->ButDelParClick();
   EXPECT_TRUE(dialogs.messages.empty()) << dialogs.LastText();
   EXPECT_FALSE(fs::exists(Backup()));
@@ -321,11 +321,11 @@ TEST_F(ApplyTest, ACommandWhoseButtonIsDisabledDoesNothing) {
 
 TEST_F(ApplyTest, AnEmptyKeyTextNeverDeletesTheRootKey) {
   ShowEntry("Name", rvkString);
-  form->EKey->selectAll();
-  QTest::keyClick(form->EKey, Qt::Key_Delete);  // the root key itself opens: "Delete subkey" is enabled
-  ASSERT_EQ(Text(form->EKey), "");
-  ASSERT_TRUE(form->SBDelKey->isEnabled());
-  form->SBDelKey->trigger();
+  Widget<QLineEdit>(*form, "EKey")->selectAll();
+  QTest::keyClick(Widget<QLineEdit>(*form, "EKey"), Qt::Key_Delete);  // the root key itself opens: "Delete subkey" is enabled
+  ASSERT_EQ(Text(Widget<QLineEdit>(*form, "EKey")), "");
+  ASSERT_TRUE(Widget<QAction>(*form, "SBDelKey")->isEnabled());
+  Widget<QAction>(*form, "SBDelKey")->trigger();
   EXPECT_TRUE(dialogs.messages.empty()) << dialogs.LastText();
   EXPECT_TRUE(KeyExists("Software\\Test\\Below\\Deeper"));
 }

@@ -345,7 +345,7 @@ TEST_F(ConfigTest, OkTakesTheOptionsOverAndStoresTheSettings) {
     dlg.EditDefDATFile->setText("/elsewhere/other.hvt");
     dlg.ButOk->click();
     EXPECT_FALSE(dlg.CommitMark());
-  }, form->SBConfiguration);
+  }, Widget<QAction>(*form, "SBConfiguration"));
   const TSettingsOptions& o = form->Settings().Options;
   EXPECT_TRUE(o.AlphSorted);
   EXPECT_FALSE(o.ShowSplash);
@@ -365,12 +365,12 @@ TEST_F(ConfigTest, OkTakesTheOptionsOverAndStoresTheSettings) {
 TEST_F(ConfigTest, AssociationFollowsTheCheckBox) {
   auto form = Start();
   const std::string program = FileNameFromQt(QCoreApplication::applicationFilePath());
-  EXPECT_TRUE(form->MIConfiguration->isEnabled());
-  EXPECT_TRUE(form->SBConfiguration->isEnabled());
+  EXPECT_TRUE(Widget<QAction>(*form, "MIConfiguration")->isEnabled());
+  EXPECT_TRUE(Widget<QAction>(*form, "SBConfiguration")->isEnabled());
   Configure(*form, [](TFormConfig& dlg) {
     dlg.CBRegisterExt->click();
     dlg.ButOk->click();
-  }, form->MIConfiguration);
+  }, Widget<QAction>(*form, "MIConfiguration"));
   EXPECT_TRUE(form->Settings().Options.RegisterExt);
   EXPECT_EQ(Setting("RegisterExt"), "1");
   EXPECT_EQ(ClassesDefault(".hvt"), "HvTrimmer");

@@ -74,7 +74,7 @@ class EditingTest : public test::TWindowTest {
   }
 
   TDataTree& Tree() { return form->Tree(); }
-  std::string Status() const { return FromQt(form->StatusPanel0->text()); }
+  std::string Status() const { return FromQt(Widget<QLabel>(*form, "StatusPanel0")->text()); }
   std::string Count() const { return Msg(17) + " " + std::to_string(form->Tree().Count()); }
 
   // The next entry editor: what it showed is kept, fill runs, then OK or
@@ -104,7 +104,7 @@ class EditingTest : public test::TWindowTest {
   }
 
   QModelIndex IndexOf(TTreeNode* node) {
-    return form->TreeView1->model()->index(static_cast<int>(node->Index()), 0,
+    return Widget<QTreeView>(*form, "TreeView1")->model()->index(static_cast<int>(node->Index()), 0,
                                            node->Parent() ? IndexOf(node->Parent()) : QModelIndex());
   }
 
@@ -115,9 +115,9 @@ class EditingTest : public test::TWindowTest {
 };
 
 TEST_F(EditingTest, CommandsCanBeChosen) {
-  for (QAction* a : {form->MenuItemAdd, form->MenuItemAddsubitem, form->MenuItemCh, form->MenuItemDel,
-                     form->MISortalphabetically, form->miAddMainItem, form->miAddSubItem, form->miChange,
-                     form->miDelete, form->miSortalphabetically1})
+  for (QAction* a : {Widget<QAction>(*form, "MenuItemAdd"), Widget<QAction>(*form, "MenuItemAddsubitem"), Widget<QAction>(*form, "MenuItemCh"), Widget<QAction>(*form, "MenuItemDel"),
+                     Widget<QAction>(*form, "MISortalphabetically"), Widget<QAction>(*form, "miAddMainItem"), Widget<QAction>(*form, "miAddSubItem"), Widget<QAction>(*form, "miChange"),
+                     Widget<QAction>(*form, "miDelete"), Widget<QAction>(*form, "miSortalphabetically1")})
     EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
 }
 
@@ -125,7 +125,7 @@ TEST_F(EditingTest, AddMainItemFromEitherMenuAppendsAtTheTopLevel) {
   TTreeNode* zeta = Top("Zeta");
   form->SelectNode(zeta);
   int uses = 0;
-  for (QAction* action : {form->MenuItemAdd, form->miAddMainItem}) {
+  for (QAction* action : {Widget<QAction>(*form, "MenuItemAdd"), Widget<QAction>(*form, "miAddMainItem")}) {
     AnswerEditor(EntryFields("Beta", "HKEY_USERS", "Software\\" + action->objectName().toStdString(), "Rate"));
     action->trigger();
     EXPECT_EQ(editorUses, ++uses);
@@ -156,7 +156,7 @@ TEST_F(EditingTest, AlphSortedSortsTheWholeTreeAfterAnAdd) {
     Category(net, "a");  // adding never sorts by itself
     form->Settings().Options.AlphSorted = sorted;
     AnswerEditor(CategoryFields("Alpha"));
-    form->MenuItemAdd->trigger();
+    Widget<QAction>(*form, "MenuItemAdd")->trigger();
     EXPECT_EQ(Shape(Tree()), sorted ? "Alpha,Net(a,b)" : "Net(b,a),Alpha");
   }
 }
@@ -165,10 +165,10 @@ TEST_F(EditingTest, AddSubitemRefusesACaptionTheParentHasAlready) {
   TTreeNode* net = Category(nullptr, "Network");
   Category(net, "Speed");
   form->SelectNode(net);
-  form->StatusPanel0->setText("unchanged");
+  Widget<QLabel>(*form, "StatusPanel0")->setText("unchanged");
 
   AnswerEditor(CategoryFields("Speed"));
-  form->MenuItemAddsubitem->trigger();
+  Widget<QAction>(*form, "MenuItemAddsubitem")->trigger();
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].kind, TMsgKind::Error);
   EXPECT_EQ(dialogs.LastText(), Msg(16) + " Speed");
@@ -178,7 +178,7 @@ TEST_F(EditingTest, AddSubitemRefusesACaptionTheParentHasAlready) {
 
   // Captions are compared with their letter case.
   AnswerEditor(CategoryFields("speed"));
-  form->miAddSubItem->trigger();
+  Widget<QAction>(*form, "miAddSubItem")->trigger();
   EXPECT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(Shape(Tree()), "Network(Speed,speed)");
   EXPECT_EQ(net->Child(1)->Item()->Path.str(), "Network\\");
@@ -187,20 +187,20 @@ TEST_F(EditingTest, AddSubitemRefusesACaptionTheParentHasAlready) {
 
   form->SelectNode(net->Child(1));
   AnswerEditor(EntryFields("Rate", "HKEY_CURRENT_USER", "Software\\Rate", ""));
-  form->MenuItemAddsubitem->trigger();
+  Widget<QAction>(*form, "MenuItemAddsubitem")->trigger();
   EXPECT_EQ(net->Child(1)->Child(0)->Item()->Path.str(), "Network\\speed\\");
 }
 
 TEST_F(EditingTest, CommandsOnTheSelectionDoNothingWithoutOne) {
   Category(nullptr, "Network");
-  form->TreeView1->setCurrentIndex(QModelIndex());
+  Widget<QTreeView>(*form, "TreeView1")->setCurrentIndex(QModelIndex());
   ASSERT_EQ(form->Selected(), nullptr);
   AnswerEditor(CategoryFields("New"));
-  for (QAction* a : {form->MenuItemAddsubitem, form->miAddSubItem, form->MenuItemCh, form->miChange,
-                     form->MenuItemDel, form->miDelete})
+  for (QAction* a : {Widget<QAction>(*form, "MenuItemAddsubitem"), Widget<QAction>(*form, "miAddSubItem"), Widget<QAction>(*form, "MenuItemCh"), Widget<QAction>(*form, "miChange"),
+                     Widget<QAction>(*form, "MenuItemDel"), Widget<QAction>(*form, "miDelete")})
     a->trigger();
-  QTest::keyClick(form->TreeView1, Qt::Key_Insert);
-  QTest::keyClick(form->TreeView1, Qt::Key_Delete);
+  QTest::keyClick(Widget<QTreeView>(*form, "TreeView1"), Qt::Key_Insert);
+  QTest::keyClick(Widget<QTreeView>(*form, "TreeView1"), Qt::Key_Delete);
   EXPECT_EQ(editorUses, 0);
   EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_EQ(Shape(Tree()), "Network");
@@ -217,7 +217,7 @@ TEST_F(EditingTest, AnEntryAtAKnownLocationAsksFirst) {
   // No: nothing is added and the existing entry is shown.
   dialogs.answers = {TMsgResult::No};
   AnswerEditor(EntryFields("Second", "HKEY_CURRENT_USER", "software\\TEST", "rATE"));
-  form->MenuItemAdd->trigger();
+  Widget<QAction>(*form, "MenuItemAdd")->trigger();
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].kind, TMsgKind::Confirmation);
   EXPECT_EQ(dialogs.messages[0].buttons, TMsgButtons::YesNo);
@@ -225,18 +225,18 @@ TEST_F(EditingTest, AnEntryAtAKnownLocationAsksFirst) {
   EXPECT_EQ(Shape(Tree()), "Rate,Other");
   EXPECT_FALSE(Tree().Modified);
   EXPECT_EQ(form->Selected(), existing);
-  EXPECT_EQ(FromQt(form->EKey->text()), "Software\\Test");
+  EXPECT_EQ(FromQt(Widget<QLineEdit>(*form, "EKey")->text()), "Software\\Test");
 
   // Yes: added beside it.
   dialogs.answers = {TMsgResult::Yes};
   AnswerEditor(EntryFields("Second", "HKEY_CURRENT_USER", "software\\TEST", "rATE"));
-  form->MenuItemAdd->trigger();
+  Widget<QAction>(*form, "MenuItemAdd")->trigger();
   EXPECT_EQ(Shape(Tree()), "Rate,Other,Second");
   EXPECT_TRUE(Tree().Modified);
 
   // Another parameter of the same key, or the key's default value, is no duplicate.
   AnswerEditor(EntryFields("Default", "HKEY_CURRENT_USER", "Software\\Test", ""));
-  form->MenuItemAdd->trigger();
+  Widget<QAction>(*form, "MenuItemAdd")->trigger();
   EXPECT_EQ(dialogs.messages.size(), 2u);
   EXPECT_EQ(Tree().Count(), 4u);
 }
@@ -244,7 +244,7 @@ TEST_F(EditingTest, AnEntryAtAKnownLocationAsksFirst) {
 TEST_F(EditingTest, CategoriesNeverAskAboutDuplicates) {
   Category(nullptr, "Tools");
   AnswerEditor(CategoryFields("Tools"));
-  form->MenuItemAdd->trigger();
+  Widget<QAction>(*form, "MenuItemAdd")->trigger();
   EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_EQ(Shape(Tree()), "Tools,Tools");
 }
@@ -252,14 +252,14 @@ TEST_F(EditingTest, CategoriesNeverAskAboutDuplicates) {
 TEST_F(EditingTest, NewItemsTakeTheNextRevision) {
   Tree().SetDataVersion("12");
   AnswerEditor(CategoryFields("New"));
-  form->MenuItemAdd->trigger();
+  Widget<QAction>(*form, "MenuItemAdd")->trigger();
   EXPECT_EQ(shownVersion, "13");
   EXPECT_EQ(Tree().TopLevel(0)->Item()->Version.str(), "13");
 
   // A revision that is no number ends the command before the editor opens.
   Tree().SetDataVersion("2a");
   form->Tree().Modified = false;
-  form->MenuItemAdd->trigger();
+  Widget<QAction>(*form, "MenuItemAdd")->trigger();
   EXPECT_EQ(editorUses, 1);
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].kind, TMsgKind::Error);
@@ -271,8 +271,8 @@ TEST_F(EditingTest, NewItemsTakeTheNextRevision) {
 TEST_F(EditingTest, CancelledEditorChangesNothing) {
   TTreeNode* net = Category(nullptr, "Network");
   form->SelectNode(net);
-  form->StatusPanel0->setText("unchanged");
-  for (QAction* a : {form->MenuItemAdd, form->MenuItemAddsubitem, form->MenuItemCh}) {
+  Widget<QLabel>(*form, "StatusPanel0")->setText("unchanged");
+  for (QAction* a : {Widget<QAction>(*form, "MenuItemAdd"), Widget<QAction>(*form, "MenuItemAddsubitem"), Widget<QAction>(*form, "MenuItemCh")}) {
     AnswerEditor(CategoryFields("Other"), false);
     a->trigger();
   }
@@ -288,10 +288,10 @@ TEST_F(EditingTest, ChangeRewritesTheRecordButKeepsItsRevision) {
   TTreeNode* speed = Category(net, "Speed");
   TTreeNode* rate = Category(speed, "Rate");
   form->SelectNode(net);
-  form->StatusPanel0->setText("unchanged");
+  Widget<QLabel>(*form, "StatusPanel0")->setText("unchanged");
 
   AnswerEditor(EntryFields("LAN", "HKEY_LOCAL_MACHINE", "System\\Net", "Mode", "Now an entry"));
-  form->miChange->trigger();
+  Widget<QAction>(*form, "miChange")->trigger();
   EXPECT_EQ(shownTheme, "Network");
   EXPECT_EQ(shownVersion, "2");
   const TRegItem& item = *net->Item();
@@ -311,11 +311,11 @@ TEST_F(EditingTest, ChangeRewritesTheRecordButKeepsItsRevision) {
   EXPECT_TRUE(Tree().Modified);
   EXPECT_EQ(Status(), Count());
   // The entry view shows the changed record.
-  EXPECT_EQ(FromQt(form->ERootKey->text()), "HKEY_LOCAL_MACHINE");
+  EXPECT_EQ(FromQt(Widget<QLineEdit>(*form, "ERootKey")->text()), "HKEY_LOCAL_MACHINE");
 
   // Back into a category: location and type go, the children stay.
   AnswerEditor([](TFormAdd& f) { f.ChBoxIsNode->setChecked(true); });
-  form->MenuItemCh->trigger();
+  Widget<QAction>(*form, "MenuItemCh")->trigger();
   EXPECT_TRUE(item.RootKey.empty() && item.Key.empty() && item.Parameter.empty());
   EXPECT_EQ(item.TypeWord(), 0);
   EXPECT_EQ(item.Comment(), "Now an entry");
@@ -331,26 +331,26 @@ TEST_F(EditingTest, DeleteRemovesTheSubtreeAfterOneQuestion) {
   form->SelectNode(net);
 
   dialogs.answers = {TMsgResult::No};
-  form->MenuItemDel->trigger();
+  Widget<QAction>(*form, "MenuItemDel")->trigger();
   EXPECT_EQ(dialogs.LastText(), Msg(15) + " \"Network\"?");
   EXPECT_EQ(dialogs.messages.back().buttons, TMsgButtons::YesNo);
   EXPECT_EQ(Tree().Count(), 5u);
   EXPECT_FALSE(Tree().Modified);
 
   dialogs.answers = {TMsgResult::Yes};
-  form->miDelete->trigger();
+  Widget<QAction>(*form, "miDelete")->trigger();
   EXPECT_EQ(dialogs.messages.size(), 2u);
   EXPECT_EQ(Shape(Tree()), "Tools(Only)");
   EXPECT_TRUE(Tree().Modified);
   EXPECT_EQ(Status(), Msg(17) + " 2");
   // A neighbour is selected and shown.
   ASSERT_EQ(form->Selected(), tools);
-  EXPECT_EQ(form->MemoComment->toPlainText(), "About Tools");
+  EXPECT_EQ(Widget<QPlainTextEdit>(*form, "MemoComment")->toPlainText(), "About Tools");
 
   // The last node of a level gives the selection to its parent.
   form->SelectNode(only);
   dialogs.answers = {TMsgResult::Yes};
-  form->MenuItemDel->trigger();
+  Widget<QAction>(*form, "MenuItemDel")->trigger();
   EXPECT_EQ(Shape(Tree()), "Tools");
   EXPECT_EQ(form->Selected(), tools);
 }
@@ -360,19 +360,19 @@ TEST_F(EditingTest, InsertAndDeleteKeysInTheTree) {
   form->SelectNode(net);
 
   // With Ctrl, Shift or Alt held the keys do nothing.
-  QTest::keyClick(form->TreeView1, Qt::Key_Delete, Qt::ControlModifier);
-  QTest::keyClick(form->TreeView1, Qt::Key_Insert, Qt::ShiftModifier);
-  QTest::keyClick(form->TreeView1, Qt::Key_Delete, Qt::AltModifier);
+  QTest::keyClick(Widget<QTreeView>(*form, "TreeView1"), Qt::Key_Delete, Qt::ControlModifier);
+  QTest::keyClick(Widget<QTreeView>(*form, "TreeView1"), Qt::Key_Insert, Qt::ShiftModifier);
+  QTest::keyClick(Widget<QTreeView>(*form, "TreeView1"), Qt::Key_Delete, Qt::AltModifier);
   EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_EQ(editorUses, 0);
 
   AnswerEditor(CategoryFields("Speed"));
-  QTest::keyClick(form->TreeView1, Qt::Key_Insert);
+  QTest::keyClick(Widget<QTreeView>(*form, "TreeView1"), Qt::Key_Insert);
   EXPECT_EQ(editorUses, 1);
   EXPECT_EQ(Shape(Tree()), "Network(Speed)");
 
   dialogs.answers = {TMsgResult::Yes};
-  QTest::keyClick(form->TreeView1, Qt::Key_Delete);
+  QTest::keyClick(Widget<QTreeView>(*form, "TreeView1"), Qt::Key_Delete);
   EXPECT_EQ(dialogs.LastText(), Msg(15) + " \"Network\"?");
   EXPECT_TRUE(Tree().Empty());
 }
@@ -383,22 +383,22 @@ TEST_F(EditingTest, SortAlphabeticallySortsEveryLevelQuietly) {
   Category(b, "y");
   Category(b, "x");
   Category(nullptr, "a");
-  form->StatusPanel0->setText("unchanged");
-  form->SplashGradient->SetInfoLine("none");
+  Widget<QLabel>(*form, "StatusPanel0")->setText("unchanged");
+  Widget<TSplashGradient>(*form, "SplashGradient")->SetInfoLine("none");
 
   form->Settings().Options.ShowSplash = false;
-  form->MISortalphabetically->trigger();
+  Widget<QAction>(*form, "MISortalphabetically")->trigger();
   EXPECT_EQ(Shape(Tree()), "a,b(x,y)");
   EXPECT_EQ(Tree().SortType(), stText);
-  EXPECT_EQ(form->SplashGradient->InfoLine(), "none");
+  EXPECT_EQ(Widget<TSplashGradient>(*form, "SplashGradient")->InfoLine(), "none");
 
   Tree().SetSortType(stNone);
   Category(nullptr, "0");
   form->Settings().Options.ShowSplash = true;
-  form->miSortalphabetically1->trigger();
+  Widget<QAction>(*form, "miSortalphabetically1")->trigger();
   EXPECT_EQ(Shape(Tree()), "0,a,b(x,y)");
-  EXPECT_EQ(form->SplashGradient->InfoLine(), Msg(56));
-  EXPECT_FALSE(form->SplashGradient->isVisible());
+  EXPECT_EQ(Widget<TSplashGradient>(*form, "SplashGradient")->InfoLine(), Msg(56));
+  EXPECT_FALSE(Widget<TSplashGradient>(*form, "SplashGradient")->isVisible());
   EXPECT_FALSE(Tree().Modified);
   EXPECT_EQ(Status(), "unchanged");
 }
@@ -409,9 +409,9 @@ class RenameTest : public EditingTest {
   void EditInPlace(TTreeNode* node, const QString& text, Qt::Key key) {
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    form->TreeView1->setCurrentIndex(IndexOf(node));
-    form->TreeView1->edit(IndexOf(node));
-    auto* editor = form->TreeView1->viewport()->findChild<QLineEdit*>();
+    Widget<QTreeView>(*form, "TreeView1")->setCurrentIndex(IndexOf(node));
+    Widget<QTreeView>(*form, "TreeView1")->edit(IndexOf(node));
+    auto* editor = Widget<QTreeView>(*form, "TreeView1")->viewport()->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
     editor->setText(text);
     QTest::keyClick(editor, key);
@@ -427,7 +427,7 @@ TEST_F(RenameTest, RenamingInPlaceRebuildsPathsAndSortsTheLevel) {
   TTreeNode* fast = Category(net, "Fast");
   TTreeNode* rate = Category(fast, "Rate");
   Category(net, "Slow");
-  form->StatusPanel0->setText("unchanged");
+  Widget<QLabel>(*form, "StatusPanel0")->setText("unchanged");
 
   EditInPlace(fast, "Turbo", Qt::Key_Return);
   EXPECT_EQ(fast->Caption(), "Turbo");
@@ -469,10 +469,10 @@ class DragTest : public EditingTest {
     c = Category(x, "C");
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    form->TreeView1->expandAll();
+    Widget<QTreeView>(*form, "TreeView1")->expandAll();
     QApplication::processEvents();
   }
-  QPoint At(TTreeNode* node) { return form->TreeView1->visualRect(IndexOf(node)).center(); }
+  QPoint At(TTreeNode* node) { return Widget<QTreeView>(*form, "TreeView1")->visualRect(IndexOf(node)).center(); }
   void Drag(TTreeNode* dragged, QPoint to) {
     form->SelectNode(dragged);
     form->TreeView1DragDrop(to);
@@ -483,7 +483,7 @@ class DragTest : public EditingTest {
 
 TEST_F(DragTest, DroppingOntoANodeMovesTheSubtreeUnderIt) {
   form->Settings().Options.AlphSorted = true;
-  form->StatusPanel0->setText("unchanged");
+  Widget<QLabel>(*form, "StatusPanel0")->setText("unchanged");
   Drag(x, At(a));
   // Last child of the target, even where the order says otherwise.
   EXPECT_EQ(Shape(Tree()), "A(Z,X(C))");
@@ -498,8 +498,8 @@ TEST_F(DragTest, DroppingOntoANodeMovesTheSubtreeUnderIt) {
 }
 
 TEST_F(DragTest, DropsThatWouldLoseTheNodeChangeNothing) {
-  const QPoint below(At(c).x(), form->TreeView1->viewport()->height() - 2);
-  ASSERT_FALSE(form->TreeView1->indexAt(below).isValid());
+  const QPoint below(At(c).x(), Widget<QTreeView>(*form, "TreeView1")->viewport()->height() - 2);
+  ASSERT_FALSE(Widget<QTreeView>(*form, "TreeView1")->indexAt(below).isValid());
   const struct {
     const char* what;
     TTreeNode* dragged;
@@ -517,16 +517,16 @@ TEST_F(DragTest, DropsThatWouldLoseTheNodeChangeNothing) {
 }
 
 TEST_F(DragTest, OnlyDragsFromTheTreeAreTaken) {
-  EXPECT_TRUE(form->TreeView1DragOver(form->TreeView1));
+  EXPECT_TRUE(form->TreeView1DragOver(Widget<QTreeView>(*form, "TreeView1")));
   EXPECT_FALSE(form->TreeView1DragOver(nullptr));
-  EXPECT_FALSE(form->TreeView1DragOver(form->EditValue));
+  EXPECT_FALSE(form->TreeView1DragOver(Widget<QLineEdit>(*form, "EditValue")));
 
   // A file dropped from elsewhere must not move the selected node.
   form->SelectNode(x);
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile("/tmp/file.txt")});
   QDropEvent drop(QPointF(At(a)), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(form->TreeView1->viewport(), &drop);
+  QApplication::sendEvent(Widget<QTreeView>(*form, "TreeView1")->viewport(), &drop);
   EXPECT_EQ(Shape(Tree()), "A(Z),X(C)");
   EXPECT_FALSE(Tree().Modified);
 }
@@ -535,7 +535,7 @@ TEST_F(DragTest, OnlyDragsFromTheTreeAreTaken) {
 // not one of its own nodes is refused as it enters over any node (so no
 // moves follow) and highlights none.
 TEST_F(DragTest, OtherDragsAreRefusedOverTheTreeWithNothingHighlighted) {
-  const auto* feedback = form->TreeView1->findChild<TTreeDragFeedback*>();
+  const auto* feedback = Widget<QTreeView>(*form, "TreeView1")->findChild<TTreeDragFeedback*>();
   ASSERT_TRUE(feedback);
   form->SelectNode(x);
   QMimeData data;
@@ -543,7 +543,7 @@ TEST_F(DragTest, OtherDragsAreRefusedOverTheTreeWithNothingHighlighted) {
   for (TTreeNode* over : {a, z, c}) {
     QDragEnterEvent enter(At(over), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     enter.accept();
-    QApplication::sendEvent(form->TreeView1->viewport(), &enter);
+    QApplication::sendEvent(Widget<QTreeView>(*form, "TreeView1")->viewport(), &enter);
     EXPECT_FALSE(enter.isAccepted()) << over->Caption();
     EXPECT_FALSE(feedback->Target().isValid()) << over->Caption();
   }

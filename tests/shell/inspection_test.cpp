@@ -77,14 +77,14 @@ class InspectionTest : public test::TWindowTest {
   };
   Enabled Commands() const {
     // Menu item and button always agree.
-    EXPECT_EQ(form->MIModify->isEnabled(), form->SBModify->isEnabled());
-    EXPECT_EQ(form->MIDeletekeyparameter->isEnabled(), form->SBDelPar->isEnabled());
-    EXPECT_EQ(form->MIDeletesubkey->isEnabled(), form->SBDelKey->isEnabled());
-    EXPECT_EQ(form->miInsertfilepathandname->isEnabled(), form->miInsertdirectorypath->isEnabled());
-    EXPECT_EQ(form->miInsertfilepathandname->isEnabled(), form->EditValue->acceptDrops());
-    return {form->MIModify->isEnabled(), form->MIDeletekeyparameter->isEnabled(),
-            form->MIDeletesubkey->isEnabled(), form->SBParDown->isEnabled(),
-            form->SBRootKeyDown->isEnabled(), form->miInsertfilepathandname->isEnabled()};
+    EXPECT_EQ(Widget<QAction>(*form, "MIModify")->isEnabled(), Widget<QAction>(*form, "SBModify")->isEnabled());
+    EXPECT_EQ(Widget<QAction>(*form, "MIDeletekeyparameter")->isEnabled(), Widget<QAction>(*form, "SBDelPar")->isEnabled());
+    EXPECT_EQ(Widget<QAction>(*form, "MIDeletesubkey")->isEnabled(), Widget<QAction>(*form, "SBDelKey")->isEnabled());
+    EXPECT_EQ(Widget<QAction>(*form, "miInsertfilepathandname")->isEnabled(), Widget<QAction>(*form, "miInsertdirectorypath")->isEnabled());
+    EXPECT_EQ(Widget<QAction>(*form, "miInsertfilepathandname")->isEnabled(), Widget<QLineEdit>(*form, "EditValue")->acceptDrops());
+    return {Widget<QAction>(*form, "MIModify")->isEnabled(), Widget<QAction>(*form, "MIDeletekeyparameter")->isEnabled(),
+            Widget<QAction>(*form, "MIDeletesubkey")->isEnabled(), Widget<QToolButton>(*form, "SBParDown")->isEnabled(),
+            Widget<QToolButton>(*form, "SBRootKeyDown")->isEnabled(), Widget<QAction>(*form, "miInsertfilepathandname")->isEnabled()};
   }
 
   QAction* Item(QMenu* menu, const QString& caption) {
@@ -98,24 +98,24 @@ class InspectionTest : public test::TWindowTest {
 
 TEST_F(InspectionTest, NothingIsEnabledBeforeAnEntryIsShown) {
   EXPECT_EQ(Commands(), (Enabled{false, false, false, false, false, false}));
-  EXPECT_FALSE(form->CBHex->isChecked());
+  EXPECT_FALSE(Widget<QCheckBox>(*form, "CBHex")->isChecked());
 }
 
 TEST_F(InspectionTest, ACategoryShowsItsCommentOnly) {
   TTreeNode* entry = AddEntry("Name", rvkString);
   TTreeNode* category = AddCategory("Tools", "Line one\r\nLine two");
   form->SelectNode(entry);
-  ASSERT_EQ(Text(form->LabelStat), Msg(23));
+  ASSERT_EQ(Text(Widget<QLabel>(*form, "LabelStat")), Msg(23));
 
   form->SelectNode(category);
-  for (const QLineEdit* e : {form->ERootKey, form->EKey, form->EditPar, form->EditValue}) EXPECT_EQ(Text(e), "");
-  for (const QLabel* l : {form->PanelTypeVal, form->LSystem, form->LabelStat, form->StatusPanel1})
+  for (const QLineEdit* e : {Widget<QLineEdit>(*form, "ERootKey"), Widget<QLineEdit>(*form, "EKey"), Widget<QLineEdit>(*form, "EditPar"), Widget<QLineEdit>(*form, "EditValue")}) EXPECT_EQ(Text(e), "");
+  for (const QLabel* l : {Widget<QLabel>(*form, "PanelTypeVal"), Widget<QLabel>(*form, "LSystem"), Widget<QLabel>(*form, "LabelStat"), Widget<QLabel>(*form, "StatusPanel1")})
     EXPECT_EQ(Text(l), "") << l->objectName().toStdString();
-  EXPECT_EQ(form->MemoComment->toPlainText(), "Line one\nLine two");
-  EXPECT_FALSE(form->MIModify->isEnabled());
-  EXPECT_FALSE(form->SBRootKeyDown->isEnabled());
-  EXPECT_FALSE(form->SBParDown->isEnabled());
-  EXPECT_FALSE(form->miInsertfilepathandname->isEnabled());
+  EXPECT_EQ(Widget<QPlainTextEdit>(*form, "MemoComment")->toPlainText(), "Line one\nLine two");
+  EXPECT_FALSE(Widget<QAction>(*form, "MIModify")->isEnabled());
+  EXPECT_FALSE(Widget<QToolButton>(*form, "SBRootKeyDown")->isEnabled());
+  EXPECT_FALSE(Widget<QToolButton>(*form, "SBParDown")->isEnabled());
+  EXPECT_FALSE(Widget<QAction>(*form, "miInsertfilepathandname")->isEnabled());
 }
 
 TEST_F(InspectionTest, KeyStatusDecidesTheRegistryCommands) {
@@ -136,13 +136,13 @@ TEST_F(InspectionTest, KeyStatusDecidesTheRegistryCommands) {
     SCOPED_TRACE(c.parameter + std::string(" in ") + c.key);
     TTreeNode* node = AddEntry(c.parameter, rvkBinary, c.key);
     form->SelectNode(node);
-    EXPECT_EQ(Text(form->LabelStat), Msg(c.status));
-    EXPECT_EQ(Text(form->PanelTypeVal), c.caption);
-    EXPECT_EQ(Text(form->EditValue), c.value);
+    EXPECT_EQ(Text(Widget<QLabel>(*form, "LabelStat")), Msg(c.status));
+    EXPECT_EQ(Text(Widget<QLabel>(*form, "PanelTypeVal")), c.caption);
+    EXPECT_EQ(Text(Widget<QLineEdit>(*form, "EditValue")), c.value);
     EXPECT_EQ(Commands(), c.enabled);
-    EXPECT_EQ(Text(form->ERootKey), "HKEY_CURRENT_USER");
-    EXPECT_EQ(Text(form->EKey), c.key);
-    EXPECT_EQ(Text(form->EditPar), c.parameter);
+    EXPECT_EQ(Text(Widget<QLineEdit>(*form, "ERootKey")), "HKEY_CURRENT_USER");
+    EXPECT_EQ(Text(Widget<QLineEdit>(*form, "EKey")), c.key);
+    EXPECT_EQ(Text(Widget<QLineEdit>(*form, "EditPar")), c.parameter);
   }
 }
 
@@ -169,16 +169,16 @@ TEST_F(InspectionTest, TheLiveTypeDecidesCaptionValueHexAndKind) {
     SCOPED_TRACE(s.parameter);
     TTreeNode* node = AddEntry(s.parameter, s.storedKind);
     form->SelectNode(node);
-    EXPECT_EQ(Text(form->LabelStat), Msg(23));
-    EXPECT_EQ(Text(form->PanelTypeVal), s.caption == "M18" ? Msg(18) : s.caption);
-    EXPECT_EQ(Text(form->EditValue), s.value == "M24" ? Msg(24) : s.value);
-    EXPECT_EQ(form->CBHex->isChecked(), s.hex);
+    EXPECT_EQ(Text(Widget<QLabel>(*form, "LabelStat")), Msg(23));
+    EXPECT_EQ(Text(Widget<QLabel>(*form, "PanelTypeVal")), s.caption == "M18" ? Msg(18) : s.caption);
+    EXPECT_EQ(Text(Widget<QLineEdit>(*form, "EditValue")), s.value == "M24" ? Msg(24) : s.value);
+    EXPECT_EQ(Widget<QCheckBox>(*form, "CBHex")->isChecked(), s.hex);
     EXPECT_EQ(node->Item()->Kind, s.kindAfter);
     EXPECT_EQ(form->CurrentEntry().Kind, s.kindAfter);
     EXPECT_EQ(node->Item()->Systems, sysWin95 | sysNT4);
     // Paths go only into a String.
-    EXPECT_EQ(form->miInsertfilepathandname->isEnabled(), s.caption == "String");
-    EXPECT_EQ(form->EditValue->acceptDrops(), s.caption == "String");
+    EXPECT_EQ(Widget<QAction>(*form, "miInsertfilepathandname")->isEnabled(), s.caption == "String");
+    EXPECT_EQ(Widget<QLineEdit>(*form, "EditValue")->acceptDrops(), s.caption == "String");
   }
   EXPECT_FALSE(form->Tree().Modified);
 }
@@ -194,45 +194,45 @@ TEST_F(InspectionTest, SystemsTextAndTheNodesPathInTheStatusBar) {
   TTreeNode* all = tree.AddSubItem(top, every);
 
   form->SelectNode(plain);
-  EXPECT_EQ(Text(form->LSystem), "Win95 +");
-  EXPECT_EQ(Text(form->StatusPanel1), "Top\\Name");
+  EXPECT_EQ(Text(Widget<QLabel>(*form, "LSystem")), "Win95 +");
+  EXPECT_EQ(Text(Widget<QLabel>(*form, "StatusPanel1")), "Top\\Name");
   form->SelectNode(all);
-  EXPECT_EQ(Text(form->LSystem), "Win95 +, Win98, NT4, W2000");
-  EXPECT_EQ(Text(form->StatusPanel1), "Top\\Dword");
+  EXPECT_EQ(Text(Widget<QLabel>(*form, "LSystem")), "Win95 +, Win98, NT4, W2000");
+  EXPECT_EQ(Text(Widget<QLabel>(*form, "StatusPanel1")), "Top\\Dword");
 }
 
 TEST_F(InspectionTest, TypingAKeyReinspectsOnEveryKeyAndMouseRelease) {
   TTreeNode* node = AddEntry("Name", rvkString);
   form->SelectNode(node);
-  form->EKey->clear();
-  QTest::keyClicks(form->EKey, "Software");
-  EXPECT_EQ(Text(form->LabelStat), Msg(22));  // the key exists, the value is not in it
-  QTest::keyClicks(form->EKey, "\\Test");
-  EXPECT_EQ(Text(form->LabelStat), Msg(23));
-  EXPECT_EQ(Text(form->EditValue), "text");
-  EXPECT_TRUE(form->MIDeletesubkey->isEnabled());
+  Widget<QLineEdit>(*form, "EKey")->clear();
+  QTest::keyClicks(Widget<QLineEdit>(*form, "EKey"), "Software");
+  EXPECT_EQ(Text(Widget<QLabel>(*form, "LabelStat")), Msg(22));  // the key exists, the value is not in it
+  QTest::keyClicks(Widget<QLineEdit>(*form, "EKey"), "\\Test");
+  EXPECT_EQ(Text(Widget<QLabel>(*form, "LabelStat")), Msg(23));
+  EXPECT_EQ(Text(Widget<QLineEdit>(*form, "EditValue")), "text");
+  EXPECT_TRUE(Widget<QAction>(*form, "MIDeletesubkey")->isEnabled());
 
   // One character less and the key is gone at once.
-  QTest::keyClick(form->EKey, Qt::Key_Backspace);
-  EXPECT_EQ(Text(form->EKey), "Software\\Tes");
-  EXPECT_EQ(Text(form->LabelStat), Msg(21));
-  EXPECT_EQ(Text(form->EditValue), "");
-  EXPECT_FALSE(form->MIDeletesubkey->isEnabled());
-  EXPECT_FALSE(form->MIDeletekeyparameter->isEnabled());
-  EXPECT_FALSE(form->SBParDown->isEnabled());
-  EXPECT_TRUE(form->MIModify->isEnabled());
+  QTest::keyClick(Widget<QLineEdit>(*form, "EKey"), Qt::Key_Backspace);
+  EXPECT_EQ(Text(Widget<QLineEdit>(*form, "EKey")), "Software\\Tes");
+  EXPECT_EQ(Text(Widget<QLabel>(*form, "LabelStat")), Msg(21));
+  EXPECT_EQ(Text(Widget<QLineEdit>(*form, "EditValue")), "");
+  EXPECT_FALSE(Widget<QAction>(*form, "MIDeletesubkey")->isEnabled());
+  EXPECT_FALSE(Widget<QAction>(*form, "MIDeletekeyparameter")->isEnabled());
+  EXPECT_FALSE(Widget<QToolButton>(*form, "SBParDown")->isEnabled());
+  EXPECT_TRUE(Widget<QAction>(*form, "MIModify")->isEnabled());
 
-  form->EKey->setText("Software\\Test");
-  QTest::mouseClick(form->EKey, Qt::LeftButton);
-  EXPECT_EQ(Text(form->LabelStat), Msg(23));
+  Widget<QLineEdit>(*form, "EKey")->setText("Software\\Test");
+  QTest::mouseClick(Widget<QLineEdit>(*form, "EKey"), Qt::LeftButton);
+  EXPECT_EQ(Text(Widget<QLabel>(*form, "LabelStat")), Msg(23));
 }
 
 TEST_F(InspectionTest, ATypedKeyDoesNotChangeTheSelectedEntrysKind) {
   TTreeNode* node = AddEntry("Name", rvkString);
   form->SelectNode(node);
-  form->EditPar->setText("Dword");
-  QTest::mouseClick(form->EKey, Qt::LeftButton);
-  EXPECT_EQ(Text(form->PanelTypeVal), "Integer (DWORD)");
+  Widget<QLineEdit>(*form, "EditPar")->setText("Dword");
+  QTest::mouseClick(Widget<QLineEdit>(*form, "EKey"), Qt::LeftButton);
+  EXPECT_EQ(Text(Widget<QLabel>(*form, "PanelTypeVal")), "Integer (DWORD)");
   EXPECT_EQ(form->CurrentEntry().Kind, rvkInteger);  // what "Modify registry" would write
   EXPECT_EQ(node->Item()->Kind, rvkString);
 }
@@ -246,33 +246,33 @@ TEST_F(InspectionTest, RootKeyPopupJumpsToAMatchingEntry) {
   form->show();
   QApplication::setActiveWindow(form.get());
   form->SelectNode(here);
-  form->EditPar->setFocus();
+  Widget<QLineEdit>(*form, "EditPar")->setFocus();
 
   form->SBRootKeyDownClick();
-  ASSERT_TRUE(form->PMRootKey->isVisible());
+  ASSERT_TRUE(Widget<QMenu>(*form, "PMRootKey")->isVisible());
   const QImage mark = Picture(ToolbarIcon("registry"));
-  ASSERT_EQ(form->PMRootKey->actions().size(), 6);
-  for (QAction* a : form->PMRootKey->actions()) EXPECT_EQ(Picture(a->icon()), mark) << a->text().toStdString();
+  ASSERT_EQ(Widget<QMenu>(*form, "PMRootKey")->actions().size(), 6);
+  for (QAction* a : Widget<QMenu>(*form, "PMRootKey")->actions()) EXPECT_EQ(Picture(a->icon()), mark) << a->text().toStdString();
 
   // No entry there: the view inspects the new location, the selection stays.
-  Item(form->PMRootKey, "HKEY_USERS")->trigger();
-  form->PMRootKey->hide();
+  Item(Widget<QMenu>(*form, "PMRootKey"), "HKEY_USERS")->trigger();
+  Widget<QMenu>(*form, "PMRootKey")->hide();
   EXPECT_EQ(form->Selected(), here);
-  EXPECT_EQ(Text(form->ERootKey), "HKEY_USERS");
-  EXPECT_EQ(form->MemoComment->toPlainText(), "");
-  EXPECT_EQ(Text(form->LabelStat), Msg(21));
-  EXPECT_FALSE(form->MIDeletesubkey->isEnabled());
+  EXPECT_EQ(Text(Widget<QLineEdit>(*form, "ERootKey")), "HKEY_USERS");
+  EXPECT_EQ(Widget<QPlainTextEdit>(*form, "MemoComment")->toPlainText(), "");
+  EXPECT_EQ(Text(Widget<QLabel>(*form, "LabelStat")), Msg(21));
+  EXPECT_FALSE(Widget<QAction>(*form, "MIDeletesubkey")->isEnabled());
 
   // An entry there, letter case aside: it is selected and shown.
   form->SBRootKeyDownClick();
-  Item(form->PMRootKey, "HKEY_LOCAL_MACHINE")->trigger();
-  form->PMRootKey->hide();
+  Item(Widget<QMenu>(*form, "PMRootKey"), "HKEY_LOCAL_MACHINE")->trigger();
+  Widget<QMenu>(*form, "PMRootKey")->hide();
   EXPECT_EQ(form->Selected(), machine);
-  EXPECT_EQ(Text(form->ERootKey), "HKEY_LOCAL_MACHINE");
-  EXPECT_EQ(Text(form->EKey), "SOFTWARE\\TEST");
-  EXPECT_EQ(Text(form->EditPar), "name");
-  EXPECT_EQ(form->MemoComment->toPlainText(), "On the machine");
-  EXPECT_TRUE(form->TreeView1->hasFocus());
+  EXPECT_EQ(Text(Widget<QLineEdit>(*form, "ERootKey")), "HKEY_LOCAL_MACHINE");
+  EXPECT_EQ(Text(Widget<QLineEdit>(*form, "EKey")), "SOFTWARE\\TEST");
+  EXPECT_EQ(Text(Widget<QLineEdit>(*form, "EditPar")), "name");
+  EXPECT_EQ(Widget<QPlainTextEdit>(*form, "MemoComment")->toPlainText(), "On the machine");
+  EXPECT_TRUE(Widget<QTreeView>(*form, "TreeView1")->hasFocus());
 }
 
 TEST_F(InspectionTest, ParameterListShowsEveryValueAndPicksOne) {
@@ -286,10 +286,10 @@ TEST_F(InspectionTest, ParameterListShowsEveryValueAndPicksOne) {
   TTreeNode* title = AddEntry("Title", rvkString, "Software\\List");
   TTreeNode* byDefault = AddEntry("", rvkString, "Software\\List");
   form->SelectNode(title);
-  ASSERT_TRUE(form->SBParDown->isEnabled());
+  ASSERT_TRUE(Widget<QToolButton>(*form, "SBParDown")->isEnabled());
 
   form->SBParDownClick();  // returns with the list open
-  QMenu* list = form->ParameterList();
+  QMenu* list = form->findChild<QMenu*>("ParameterList");
   ASSERT_NE(list, nullptr);
   EXPECT_TRUE(list->isVisible());
   QStringList captions;
@@ -305,31 +305,31 @@ TEST_F(InspectionTest, ParameterListShowsEveryValueAndPicksOne) {
   // No entry has "Count": the view inspects it, the selection stays.
   list->actions()[1]->trigger();
   list->hide();
-  EXPECT_EQ(Text(form->EditPar), "Count");
+  EXPECT_EQ(Text(Widget<QLineEdit>(*form, "EditPar")), "Count");
   EXPECT_EQ(form->Selected(), title);
-  EXPECT_EQ(Text(form->LabelStat), Msg(23));
-  EXPECT_EQ(Text(form->EditValue), "7");
+  EXPECT_EQ(Text(Widget<QLabel>(*form, "LabelStat")), Msg(23));
+  EXPECT_EQ(Text(Widget<QLineEdit>(*form, "EditValue")), "7");
   // Closed, the list goes away by itself.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(form->ParameterList(), nullptr);
+  EXPECT_EQ(form->findChild<QMenu*>("ParameterList"), nullptr);
 
   // "(Default)" names the value with the empty name, and an entry has it.
   form->SBParDownClick();
-  ASSERT_NE(form->ParameterList(), nullptr);
-  Item(form->ParameterList(), "(Default)")->trigger();
-  form->ParameterList()->hide();
+  ASSERT_NE(form->findChild<QMenu*>("ParameterList"), nullptr);
+  Item(form->findChild<QMenu*>("ParameterList"), "(Default)")->trigger();
+  form->findChild<QMenu*>("ParameterList")->hide();
   EXPECT_EQ(form->Selected(), byDefault);
-  EXPECT_EQ(Text(form->EditPar), "");
-  EXPECT_EQ(Text(form->EditValue), "default");
+  EXPECT_EQ(Text(Widget<QLineEdit>(*form, "EditPar")), "");
+  EXPECT_EQ(Text(Widget<QLineEdit>(*form, "EditValue")), "default");
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
   // A key without values, or a missing key, shows no list.
-  form->EKey->setText("Software\\Empty");
+  Widget<QLineEdit>(*form, "EKey")->setText("Software\\Empty");
   form->SBParDownClick();
-  EXPECT_EQ(form->ParameterList(), nullptr);
-  form->EKey->setText("Software\\Gone");
+  EXPECT_EQ(form->findChild<QMenu*>("ParameterList"), nullptr);
+  Widget<QLineEdit>(*form, "EKey")->setText("Software\\Gone");
   form->SBParDownClick();
-  EXPECT_EQ(form->ParameterList(), nullptr);
+  EXPECT_EQ(form->findChild<QMenu*>("ParameterList"), nullptr);
 }
 
 TEST_F(InspectionTest, KeyboardNavigationShowsTheNodeWhenTheKeyIsReleased) {
@@ -337,14 +337,14 @@ TEST_F(InspectionTest, KeyboardNavigationShowsTheNodeWhenTheKeyIsReleased) {
   TTreeNode* second = AddEntry("Dword", rvkString);
   form->show();
   form->SelectNode(first);
-  form->TreeView1->setFocus();
+  Widget<QTreeView>(*form, "TreeView1")->setFocus();
 
-  QTest::keyPress(form->TreeView1, Qt::Key_Down);
+  QTest::keyPress(Widget<QTreeView>(*form, "TreeView1"), Qt::Key_Down);
   EXPECT_EQ(form->Selected(), second);
-  EXPECT_EQ(Text(form->EditPar), "Name");  // shown when the key is released
-  QTest::keyRelease(form->TreeView1, Qt::Key_Down);
-  EXPECT_EQ(Text(form->EditPar), "Dword");
-  EXPECT_EQ(Text(form->EditValue), "-1");
+  EXPECT_EQ(Text(Widget<QLineEdit>(*form, "EditPar")), "Name");  // shown when the key is released
+  QTest::keyRelease(Widget<QTreeView>(*form, "TreeView1"), Qt::Key_Down);
+  EXPECT_EQ(Text(Widget<QLineEdit>(*form, "EditPar")), "Dword");
+  EXPECT_EQ(Text(Widget<QLineEdit>(*form, "EditValue")), "-1");
 
   // A navigation key re-reads the live state even where the selection stays.
   {
@@ -352,28 +352,28 @@ TEST_F(InspectionTest, KeyboardNavigationShowsTheNodeWhenTheKeyIsReleased) {
     ASSERT_TRUE(writer.OpenKey("Software\\Test", false));
     writer.WriteInteger("Dword", 5);
   }
-  QTest::keyClick(form->TreeView1, Qt::Key_End);
-  EXPECT_EQ(Text(form->EditValue), "5");
+  QTest::keyClick(Widget<QTreeView>(*form, "TreeView1"), Qt::Key_End);
+  EXPECT_EQ(Text(Widget<QLineEdit>(*form, "EditValue")), "5");
 
   // Any key that moves the selection shows the node it moved to.
-  QTest::keyClick(form->TreeView1, Qt::Key_Up, Qt::ShiftModifier);
+  QTest::keyClick(Widget<QTreeView>(*form, "TreeView1"), Qt::Key_Up, Qt::ShiftModifier);
   EXPECT_EQ(form->Selected(), first);
-  EXPECT_EQ(Text(form->EditPar), "Name");
+  EXPECT_EQ(Text(Widget<QLineEdit>(*form, "EditPar")), "Name");
 
   // A click on a node shows it.
-  const QRect row = form->TreeView1->visualRect(form->TreeView1->model()->index(1, 0));
-  QTest::mouseClick(form->TreeView1->viewport(), Qt::LeftButton, {}, row.center());
+  const QRect row = Widget<QTreeView>(*form, "TreeView1")->visualRect(Widget<QTreeView>(*form, "TreeView1")->model()->index(1, 0));
+  QTest::mouseClick(Widget<QTreeView>(*form, "TreeView1")->viewport(), Qt::LeftButton, {}, row.center());
   EXPECT_EQ(form->Selected(), second);
-  EXPECT_EQ(Text(form->EditPar), "Dword");
+  EXPECT_EQ(Text(Widget<QLineEdit>(*form, "EditPar")), "Dword");
 }
 
 TEST_F(InspectionTest, ASelectionMovedByOtherMeansIsShownOnceTheCommandEnds) {
   AddEntry("Name", rvkString);
   TTreeNode* other = AddEntry("Dword", rvkString);
-  form->TreeView1->setCurrentIndex(form->TreeView1->model()->index(1, 0));
+  Widget<QTreeView>(*form, "TreeView1")->setCurrentIndex(Widget<QTreeView>(*form, "TreeView1")->model()->index(1, 0));
   QApplication::processEvents();
   EXPECT_EQ(form->Selected(), other);
-  EXPECT_EQ(Text(form->EditPar), "Dword");
+  EXPECT_EQ(Text(Widget<QLineEdit>(*form, "EditPar")), "Dword");
 }
 
 TEST_F(InspectionTest, AValueThatCannotBeReadIsReportedAndTheViewGoesOn) {
@@ -388,10 +388,10 @@ TEST_F(InspectionTest, AValueThatCannotBeReadIsReportedAndTheViewGoesOn) {
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].kind, TMsgKind::Error);
   EXPECT_EQ(dialogs.messages[0].text, "Failed to get data for 'Wide'");
-  EXPECT_EQ(Text(form->LabelStat), Msg(23));
+  EXPECT_EQ(Text(Widget<QLabel>(*form, "LabelStat")), Msg(23));
 
   form->SelectNode(name);
-  EXPECT_EQ(Text(form->EditValue), "text");
+  EXPECT_EQ(Text(Widget<QLineEdit>(*form, "EditValue")), "text");
   EXPECT_EQ(dialogs.messages.size(), 1u);
 }
 

@@ -59,10 +59,10 @@ class ListingTest : public test::TWindowTest {
 
 TEST_F(ListingTest, HtmListingAsksForTheFileAndWritesThePage) {
   StartWithCatalogue(false);
-  ASSERT_TRUE(form->miListAllItemsToHTMFile->isEnabled());
+  ASSERT_TRUE(Widget<QAction>(*form, "miListAllItemsToHTMFile")->isEnabled());
   const std::string chosen = programDir.File("page");
   dialogs.fileAnswers.push_back(chosen);
-  form->miListAllItemsToHTMFile->trigger();
+  Widget<QAction>(*form, "miListAllItemsToHTMFile")->trigger();
 
   ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
   const TFileDialogOptions& o = dialogs.fileDialogs.front();
@@ -84,8 +84,8 @@ TEST_F(ListingTest, ListingsOfAnEmptyTreeAskNothingAndWriteNothing) {
   ASSERT_TRUE(form->FormShow());
   dialogs.messages.clear();
   ASSERT_TRUE(form->Tree().Empty());
-  form->miListAllItemsToHTMFile->trigger();
-  form->MIListAllItems->trigger();
+  Widget<QAction>(*form, "miListAllItemsToHTMFile")->trigger();
+  Widget<QAction>(*form, "MIListAllItems")->trigger();
   EXPECT_TRUE(dialogs.fileDialogs.empty());
   EXPECT_TRUE(dialogs.messages.empty());
 }
@@ -94,8 +94,8 @@ TEST_F(ListingTest, CancelledDialogWritesNothing) {
   StartWithCatalogue(true);
   dialogs.fileAnswers.push_back(std::nullopt);
   dialogs.fileAnswers.push_back(std::nullopt);
-  form->miListAllItemsToHTMFile->trigger();
-  form->MIListAllItems->trigger();
+  Widget<QAction>(*form, "miListAllItemsToHTMFile")->trigger();
+  Widget<QAction>(*form, "MIListAllItems")->trigger();
   EXPECT_EQ(dialogs.fileDialogs.size(), 2u);
   EXPECT_TRUE(dialogs.messages.empty());
   for (const auto& f : fs::directory_iterator(programDir.path()))
@@ -105,7 +105,7 @@ TEST_F(ListingTest, CancelledDialogWritesNothing) {
 TEST_F(ListingTest, TextListIsOnlyForTheMaintainer) {
   StartWithCatalogue(false);
   form->MIFileClick();
-  EXPECT_FALSE(form->MIListAllItems->isVisible());
+  EXPECT_FALSE(Widget<QAction>(*form, "MIListAllItems")->isVisible());
   // Chosen some other way, the command still refuses.
   form->miListAllItemsToTextFileClick();
   EXPECT_TRUE(dialogs.fileDialogs.empty());
@@ -114,12 +114,12 @@ TEST_F(ListingTest, TextListIsOnlyForTheMaintainer) {
 TEST_F(ListingTest, TextListKeepsANameWhosePathHoldsADotAndMovesTheSaveFolder) {
   StartWithCatalogue(true);
   form->MIFileClick();
-  EXPECT_TRUE(form->MIListAllItems->isVisible());
+  EXPECT_TRUE(Widget<QAction>(*form, "MIListAllItems")->isVisible());
   const fs::path folder = programDir.path() / "My.Lists";
   fs::create_directory(folder);
   const std::string chosen = (folder / "items").string();
   dialogs.fileAnswers.push_back(chosen);
-  form->MIListAllItems->trigger();
+  Widget<QAction>(*form, "MIListAllItems")->trigger();
 
   ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
   EXPECT_EQ(dialogs.fileDialogs[0].filter, "Txt files (*.txt)|*.txt|Any file (*.*)|*.*");
@@ -132,7 +132,7 @@ TEST_F(ListingTest, TextListKeepsANameWhosePathHoldsADotAndMovesTheSaveFolder) {
 
   // The save dialog starts next time where the list went.
   dialogs.fileAnswers.push_back(std::nullopt);
-  form->MISave->trigger();
+  Widget<QAction>(*form, "MISave")->trigger();
   ASSERT_EQ(dialogs.fileDialogs.size(), 2u);
   EXPECT_EQ(dialogs.fileDialogs[1].initialDir, folder.string() + "/");
 }
@@ -141,17 +141,17 @@ TEST_F(ListingTest, TextListWithoutDotGetsTxtAndHtmLeavesSaveFolder) {
   StartWithCatalogue(true);
   const std::string chosen = programDir.File("items");
   dialogs.fileAnswers.push_back(chosen);
-  form->MIListAllItems->trigger();
+  Widget<QAction>(*form, "MIListAllItems")->trigger();
   EXPECT_EQ(ReadAll(chosen + ".txt"), ItemListText(form->Tree()));
 
   // The HTM listing does not move the save dialog's folder.
   const fs::path sub = programDir.path() / "sub";
   fs::create_directory(sub);
   dialogs.fileAnswers.push_back((sub / "p.htm").string());
-  form->miListAllItemsToHTMFile->trigger();
+  Widget<QAction>(*form, "miListAllItemsToHTMFile")->trigger();
   EXPECT_TRUE(fs::exists(sub / "p.htm"));
   dialogs.fileAnswers.push_back(std::nullopt);
-  form->MISave->trigger();
+  Widget<QAction>(*form, "MISave")->trigger();
   EXPECT_EQ(dialogs.fileDialogs.back().initialDir, ProgramDir());
 }
 
@@ -159,13 +159,13 @@ TEST_F(ListingTest, UnwritableFileEndsWithTheSystemsReason) {
   StartWithCatalogue(true);
   const std::string missing = programDir.File("no/such/folder/list.txt");
   dialogs.fileAnswers.push_back(missing);
-  form->MIListAllItems->trigger();
+  Widget<QAction>(*form, "MIListAllItems")->trigger();
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].kind, TMsgKind::Error);
   EXPECT_NE(dialogs.messages[0].text.find("No such file or directory"), std::string::npos)
       << dialogs.messages[0].text;
   dialogs.fileAnswers.push_back(programDir.File("no/page.htm"));
-  form->miListAllItemsToHTMFile->trigger();
+  Widget<QAction>(*form, "miListAllItemsToHTMFile")->trigger();
   ASSERT_EQ(dialogs.messages.size(), 2u);
   EXPECT_EQ(dialogs.messages[1].kind, TMsgKind::Error);
   EXPECT_EQ(form->Tree().Count(), 3u);
@@ -174,7 +174,7 @@ TEST_F(ListingTest, UnwritableFileEndsWithTheSystemsReason) {
 TEST_F(ListingTest, ViewDescriptionsWritesAllKeysAndOpensIt) {
   StartWithCatalogue(false);
   RecordShell(kShellSuccess);
-  form->miViewdescriptionofallkeys->trigger();
+  Widget<QAction>(*form, "miViewdescriptionofallkeys")->trigger();
   const std::string page = ProgramDir() + "allkeys.htm";
   EXPECT_EQ(ReadAll(page), ItemPageText(form->Tree()));
   ASSERT_EQ(shellRequests.size(), 1u);
@@ -192,7 +192,7 @@ TEST_F(ListingTest, ViewLiveStateWritesEveryEntrysStateAndOpensIt) {
   writer.CloseKey();
   const std::string statusBefore = FromQt(form->findChild<QLabel*>("LabelStat")->text());
   RecordShell(kShellSuccess);
-  form->miViewLiveState->trigger();
+  Widget<QAction>(*form, "miViewLiveState")->trigger();
   const std::string page = ProgramDir() + "livestate.htm";
   const std::string html = ReadAll(page);
   EXPECT_NE(html.find("<h1>Live state of all entries</h1>"), std::string::npos);
@@ -203,13 +203,13 @@ TEST_F(ListingTest, ViewLiveStateWritesEveryEntrysStateAndOpensIt) {
   EXPECT_EQ(shellRequests[0].file, page);
   EXPECT_TRUE(dialogs.messages.empty()) << dialogs.LastText();
   EXPECT_EQ(FromQt(form->findChild<QLabel*>("LabelStat")->text()), statusBefore) << "the entry view is untouched";
-  EXPECT_EQ(FromQt(form->miViewLiveState->text()), "View &live state of all entries");
+  EXPECT_EQ(FromQt(Widget<QAction>(*form, "miViewLiveState")->text()), "View &live state of all entries");
 }
 
 TEST_F(ListingTest, ViewDescriptionsOfAnEmptyTreeStillWritesThePage) {
   StartForm();
   RecordShell(kShellSuccess);
-  form->miViewdescriptionofallkeys->trigger();
+  Widget<QAction>(*form, "miViewdescriptionofallkeys")->trigger();
   const std::string page = ReadAll(ProgramDir() + "allkeys.htm");
   EXPECT_NE(page.find("<BR><b>File contains 0 items in 0 categories</b>\r\n<BR><HR><BR>\r\n</body>"),
             std::string::npos)
@@ -220,7 +220,7 @@ TEST_F(ListingTest, ViewDescriptionsOfAnEmptyTreeStillWritesThePage) {
 TEST_F(ListingTest, ShellFailureShowsItsMessageThenPageMessage) {
   StartWithCatalogue(false);
   RecordShell(kShellNoAssociation);
-  form->miViewdescriptionofallkeys->trigger();
+  Widget<QAction>(*form, "miViewdescriptionofallkeys")->trigger();
   ASSERT_EQ(dialogs.messages.size(), 2u);
   EXPECT_EQ(dialogs.messages[0].text, ShellErrorText(kShellNoAssociation));
   EXPECT_EQ(dialogs.messages[1].kind, TMsgKind::Error);

@@ -75,8 +75,8 @@ TEST_F(MainFormTest, StartsOnTheDefaultCatalogue) {
   EXPECT_FALSE(form->Tree().Modified);
   ASSERT_NE(form->Selected(), nullptr);
   EXPECT_EQ(form->Selected()->Caption(), "Network");
-  EXPECT_EQ(FromQt(form->StatusPanel0->text()), Msg(*form, 17) + " 2");
-  EXPECT_EQ(FromQt(form->LabelStat->text()), Msg(*form, 10));
+  EXPECT_EQ(FromQt(Widget<QLabel>(*form, "StatusPanel0")->text()), Msg(*form, 17) + " 2");
+  EXPECT_EQ(FromQt(Widget<QLabel>(*form, "LabelStat")->text()), Msg(*form, 10));
   EXPECT_EQ(form->CurrentDataFile(), ProgramDir() + "default.hvt");
 }
 
@@ -121,14 +121,14 @@ TEST_F(MainFormTest, MaintainerSwitchShowsTheMaintainerCommands) {
     EXPECT_TRUE(form->MaintainerMode());
     EXPECT_EQ(form->Tree().Empty(), std::string(loadOnStartUp) == "0");
     form->MIFileClick();
-    EXPECT_TRUE(form->MIListAllItems->isVisible());
-    EXPECT_TRUE(form->MIChckForExisting->isVisible());
+    EXPECT_TRUE(Widget<QAction>(*form, "MIListAllItems")->isVisible());
+    EXPECT_TRUE(Widget<QAction>(*form, "MIChckForExisting")->isVisible());
   }
   auto plain = Create();
   ASSERT_TRUE(plain->FormShow());
   plain->MIFileClick();
-  EXPECT_FALSE(plain->MIListAllItems->isVisible());
-  EXPECT_FALSE(plain->MIConvertForTranslate->isVisible());
+  EXPECT_FALSE(Widget<QAction>(*plain, "MIListAllItems")->isVisible());
+  EXPECT_FALSE(Widget<QAction>(*plain, "MIConvertForTranslate")->isVisible());
 }
 
 TEST_F(MainFormTest, FailedPasswordEndsStartupUnseen) {
@@ -258,27 +258,27 @@ TEST_F(MainFormTest, NoLanguagePackMeansBuiltInTextsAndOneError) {
   ASSERT_FALSE(dialogs.messages.empty());
   EXPECT_EQ(dialogs.messages[0].text, "Error in language pack");
   EXPECT_EQ(dialogs.messages[0].kind, TMsgKind::Information);
-  EXPECT_EQ(form->MISave->text(), "&Save to file ...");
-  EXPECT_TRUE(form->miLanguages1->actions().isEmpty());
+  EXPECT_EQ(Widget<QAction>(*form, "MISave")->text(), "&Save to file ...");
+  EXPECT_TRUE(Widget<QMenu>(*form, "miLanguages1")->actions().isEmpty());
 }
 
 TEST_F(MainFormTest, SwitchingLanguageChangesTheCaptions) {
   WriteCatalogue("default.hvt");
   auto form = Create();
   ASSERT_TRUE(form->FormShow());
-  const QString englishSave = form->MISave->text();
+  const QString englishSave = Widget<QAction>(*form, "MISave")->text();
   QAction* deutsch = nullptr;
-  for (QAction* a : form->miLanguages1->actions())
+  for (QAction* a : Widget<QMenu>(*form, "miLanguages1")->actions())
     if (a->text() == "Deutsch") deutsch = a;
   ASSERT_NE(deutsch, nullptr);
   form->LanguageItemClick(deutsch);
   EXPECT_TRUE(deutsch->isChecked());
-  EXPECT_NE(form->MISave->text(), englishSave);
-  EXPECT_EQ(FromQt(form->MISave->text()), form->Lang1().InterfaceText(35));
-  EXPECT_EQ(form->miSaveSubtree->text(), form->MISavetree->text());
+  EXPECT_NE(Widget<QAction>(*form, "MISave")->text(), englishSave);
+  EXPECT_EQ(FromQt(Widget<QAction>(*form, "MISave")->text()), form->Lang1().InterfaceText(35));
+  EXPECT_EQ(Widget<QAction>(*form, "miSaveSubtree")->text(), Widget<QAction>(*form, "MISavetree")->text());
   // The choice is remembered for the next start.
   auto next = Create();
-  EXPECT_EQ(next->MISave->text(), form->MISave->text());
+  EXPECT_EQ(Widget<QAction>(*next, "MISave")->text(), Widget<QAction>(*form, "MISave")->text());
 }
 
 TEST_F(MainFormTest, FileCommandsExtensionRuleAndFailures) {
@@ -358,7 +358,7 @@ TEST_F(MainFormTest, ScreenshotOnTheDefaultCatalogue) {
   ASSERT_TRUE(form->FormShow());
   form->resize(1000, 640);
   form->show();
-  form->TreeView1->expandAll();
+  Widget<QTreeView>(*form, "TreeView1")->expandAll();
   TTreeNode* entry = form->Tree().First();
   while (entry && (!entry->Item() || entry->Item()->Key.empty())) entry = form->Tree().NextInPreOrder(entry);
   ASSERT_NE(entry, nullptr);
@@ -366,8 +366,8 @@ TEST_F(MainFormTest, ScreenshotOnTheDefaultCatalogue) {
   QApplication::processEvents();
   const QPixmap shot = form->grab();
   EXPECT_EQ(shot.width(), form->width());
-  EXPECT_FALSE(form->EKey->text().isEmpty());
-  EXPECT_FALSE(form->MemoComment->toPlainText().isEmpty());
+  EXPECT_FALSE(Widget<QLineEdit>(*form, "EKey")->text().isEmpty());
+  EXPECT_FALSE(Widget<QPlainTextEdit>(*form, "MemoComment")->toPlainText().isEmpty());
   const fs::path folder = fs::path(HV_BIN_DIR).parent_path() / "screenshots";
   fs::create_directories(folder);
   EXPECT_TRUE(shot.save(QString::fromStdString((folder / "mainform.png").string())));

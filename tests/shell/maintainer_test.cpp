@@ -77,19 +77,19 @@ class MaintainerTest : public test::TWindowTest {
 
 TEST_F(MaintainerTest, TheCommandsCanBeChosenAndShowOnlyWithTheSwitch) {
   form->MIFileClick();
-  for (QAction* a : {form->MIConvertForTranslate, form->MIConvertAfterTranslate, form->MIChckForExisting}) {
+  for (QAction* a : {Widget<QAction>(*form, "MIConvertForTranslate"), Widget<QAction>(*form, "MIConvertAfterTranslate"), Widget<QAction>(*form, "MIChckForExisting")}) {
     EXPECT_TRUE(a->isVisible()) << FromQt(a->objectName());
     EXPECT_TRUE(a->isEnabled()) << FromQt(a->objectName());
   }
-  EXPECT_EQ(FromQt(form->MIConvertForTranslate->text()), "Convert for translate");
-  EXPECT_EQ(FromQt(form->MIConvertAfterTranslate->text()), "Convert after translate");
-  EXPECT_EQ(FromQt(form->MIChckForExisting->text()),
+  EXPECT_EQ(FromQt(Widget<QAction>(*form, "MIConvertForTranslate")->text()), "Convert for translate");
+  EXPECT_EQ(FromQt(Widget<QAction>(*form, "MIConvertAfterTranslate")->text()), "Convert after translate");
+  EXPECT_EQ(FromQt(Widget<QAction>(*form, "MIChckForExisting")->text()),
             "Check for existing parameters in this Windows version and mark");
 
   auto plain = Create();
   ASSERT_TRUE(plain->FormShow());
   plain->MIFileClick();
-  for (QAction* a : {plain->MIConvertForTranslate, plain->MIConvertAfterTranslate, plain->MIChckForExisting})
+  for (QAction* a : {Widget<QAction>(*plain, "MIConvertForTranslate"), Widget<QAction>(*plain, "MIConvertAfterTranslate"), Widget<QAction>(*plain, "MIChckForExisting")})
     EXPECT_FALSE(a->isVisible()) << FromQt(a->objectName());
 }
 
@@ -98,7 +98,7 @@ TEST_F(MaintainerTest, ConvertingBothWaysThroughTheMenuGivesTheSourceBack) {
   const std::string original = ReadAll(source);
 
   dialogs.fileAnswers.push_back(source);
-  form->MIConvertForTranslate->trigger();
+  Widget<QAction>(*form, "MIConvertForTranslate")->trigger();
   ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
   EXPECT_EQ(dialogs.fileDialogs[0].filter, "Txt files (*.txt)|*.txt");
   EXPECT_EQ(dialogs.fileDialogs[0].initialDir, ProgramDir());
@@ -106,7 +106,7 @@ TEST_F(MaintainerTest, ConvertingBothWaysThroughTheMenuGivesTheSourceBack) {
   ASSERT_TRUE(fs::exists(source + ".1"));
 
   dialogs.fileAnswers.push_back(source);
-  form->MIConvertAfterTranslate->trigger();
+  Widget<QAction>(*form, "MIConvertAfterTranslate")->trigger();
   EXPECT_EQ(ReadAll(source + ".2"), original);
   EXPECT_EQ(ReadAll(source), original);
   // No message on success, and the data tree is not involved.
@@ -170,10 +170,10 @@ TEST_F(VersionMarkingTest, ShowsTheFiguresThenMarksEveryExistingEntry) {
   TTreeNode* dword = AddEntry("Dword", rvkString, 0);
   TTreeNode* missing = AddEntry("Missing", rvkString, 0);
   form->SelectNode(name);
-  ASSERT_EQ(FromQt(form->LSystem->text()), "Win95 +");
+  ASSERT_EQ(FromQt(Widget<QLabel>(*form, "LSystem")->text()), "Win95 +");
   UseVersion(TOSVersionInfo{5, 0, 2195, 2, "Service Pack 4"});
 
-  form->MIChckForExisting->trigger();
+  Widget<QAction>(*form, "MIChckForExisting")->trigger();
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].buttons, TMsgButtons::Ok);
   EXPECT_EQ(dialogs.messages[0].text.rfind("System parameters:\ndwMajorVersion: 5\n\rdwMinorVersion: 0", 0), 0u);
@@ -187,9 +187,9 @@ TEST_F(VersionMarkingTest, ShowsTheFiguresThenMarksEveryExistingEntry) {
   // The view describes the selected node again, with its new marks, and
   // "Modify registry" writes by its kind, not by the last entry checked.
   EXPECT_EQ(form->Selected(), name);
-  EXPECT_EQ(FromQt(form->LSystem->text()), "Win95 +, NT4");
-  EXPECT_EQ(FromQt(form->EditPar->text()), "Name");
-  EXPECT_EQ(FromQt(form->EditValue->text()), "text");
+  EXPECT_EQ(FromQt(Widget<QLabel>(*form, "LSystem")->text()), "Win95 +, NT4");
+  EXPECT_EQ(FromQt(Widget<QLineEdit>(*form, "EditPar")->text()), "Name");
+  EXPECT_EQ(FromQt(Widget<QLineEdit>(*form, "EditValue")->text()), "text");
   EXPECT_EQ(form->CurrentEntry().Kind, rvkString);
   EXPECT_EQ(form->CurrentEntry().Parameter.str(), "Name");
 }
@@ -213,8 +213,8 @@ TEST_F(VersionMarkingTest, WorksWithNoNodeSelected) {
   EXPECT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dword->Item()->TypeWord(), sysWin95 << 8 | rvkInteger);
   EXPECT_EQ(form->Selected(), nullptr);
-  EXPECT_EQ(FromQt(form->EKey->text()), "");
-  EXPECT_FALSE(form->MIModify->isEnabled());
+  EXPECT_EQ(FromQt(Widget<QLineEdit>(*form, "EKey")->text()), "");
+  EXPECT_FALSE(Widget<QAction>(*form, "MIModify")->isEnabled());
 }
 
 TEST_F(VersionMarkingTest, ARegistryErrorIsReportedAndEarlierMarksStay) {

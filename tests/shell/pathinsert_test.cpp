@@ -60,11 +60,11 @@ class PathInsertTest : public test::TWindowTest {
     mime.setUrls(urls);
   }
   bool InsertEnabled() const {
-    EXPECT_EQ(form->miInsertfilepathandname->isEnabled(), form->miInsertdirectorypath->isEnabled());
-    EXPECT_EQ(form->miInsertfilepathandname->isEnabled(), form->FileDrag1->EnableDrop());
-    return form->FileDrag1->EnableDrop();
+    EXPECT_EQ(Widget<QAction>(*form, "miInsertfilepathandname")->isEnabled(), Widget<QAction>(*form, "miInsertdirectorypath")->isEnabled());
+    EXPECT_EQ(Widget<QAction>(*form, "miInsertfilepathandname")->isEnabled(), Widget<TFileDrag>(*form, "FileDrag1")->EnableDrop());
+    return Widget<TFileDrag>(*form, "FileDrag1")->EnableDrop();
   }
-  std::string Value() const { return FromQt(form->EditValue->text()); }
+  std::string Value() const { return FromQt(Widget<QLineEdit>(*form, "EditValue")->text()); }
 };
 
 TEST_F(PathInsertTest, EnabledOnlyForStringEntriesOrStringValues) {
@@ -96,10 +96,10 @@ TEST_F(PathInsertTest, DroppedFilesAndFolderFillTheValueField) {
   const std::string dir = programDir.path().string();
   QMimeData mime;
   SetFiles(mime, {dir + "/a.txt", dir + "/archive.tar.gz", dir + "/sub/"});
-  ASSERT_TRUE(DragAndDrop(form->EditValue, mime));
+  ASSERT_TRUE(DragAndDrop(Widget<QLineEdit>(*form, "EditValue"), mime));
 
   EXPECT_EQ(Value(), dir + "/a.txt;" + dir + "/archive.tar.gz;" + dir + "/sub");
-  const TFileDrag& drag = *form->FileDrag1;
+  const TFileDrag& drag = *Widget<TFileDrag>(*form, "FileDrag1");
   EXPECT_EQ(drag.FileCount(), 3);
   EXPECT_EQ(drag.NameOnly(), (std::vector<std::string>{"a.txt", "archive.tar.gz", "sub"}));
   EXPECT_EQ(drag.Extension(), (std::vector<std::string>{"txt", "tar.gz", ""}));
@@ -110,9 +110,9 @@ TEST_F(PathInsertTest, DroppedFilesAndFolderFillTheValueField) {
   // A drop anywhere on the window counts, and replaces the field.
   QMimeData one;
   SetFiles(one, {dir});
-  ASSERT_TRUE(DragAndDrop(form->TreeView1->viewport(), one));
+  ASSERT_TRUE(DragAndDrop(Widget<QTreeView>(*form, "TreeView1")->viewport(), one));
   EXPECT_EQ(Value(), dir);
-  EXPECT_EQ(form->FileDrag1->FileCount(), 1);
+  EXPECT_EQ(Widget<TFileDrag>(*form, "FileDrag1")->FileCount(), 1);
 }
 
 TEST_F(PathInsertTest, DropIsRefusedWhileDisabled) {
@@ -121,36 +121,36 @@ TEST_F(PathInsertTest, DropIsRefusedWhileDisabled) {
   const std::string before = Value();
   QMimeData mime;
   SetFiles(mime, {programDir.File("a.txt")});
-  EXPECT_FALSE(DragAndDrop(form->EditValue, mime));
-  EXPECT_FALSE(DragAndDrop(form->TreeView1->viewport(), mime));
+  EXPECT_FALSE(DragAndDrop(Widget<QLineEdit>(*form, "EditValue"), mime));
+  EXPECT_FALSE(DragAndDrop(Widget<QTreeView>(*form, "TreeView1")->viewport(), mime));
   EXPECT_EQ(Value(), before);
-  EXPECT_EQ(form->FileDrag1->FileCount(), 0);
+  EXPECT_EQ(Widget<TFileDrag>(*form, "FileDrag1")->FileCount(), 0);
 }
 
 TEST_F(PathInsertTest, DragsWithoutLocalFilesAreLeftToTheWidgets) {
   form->SelectNode(AddEntry("Text", rvkString));
   int drops = 0;
-  form->FileDrag1->OnDrop = [&](TFileDrag*) { ++drops; };
+  Widget<TFileDrag>(*form, "FileDrag1")->OnDrop = [&](TFileDrag*) { ++drops; };
   QMimeData web;
   web.setUrls({QUrl("https://example.org/x")});
-  DragAndDrop(form->EditValue, web);
+  DragAndDrop(Widget<QLineEdit>(*form, "EditValue"), web);
   QMimeData text;
   text.setText("plain");
-  DragAndDrop(form->EditValue, text);
+  DragAndDrop(Widget<QLineEdit>(*form, "EditValue"), text);
   EXPECT_EQ(drops, 0);
-  EXPECT_EQ(form->FileDrag1->FileCount(), 0);
+  EXPECT_EQ(Widget<TFileDrag>(*form, "FileDrag1")->FileCount(), 0);
 }
 
 TEST_F(PathInsertTest, InsertFileUsesTheOpenDialogAndKeepsFieldOnCancel) {
   form->SelectNode(AddEntry("Text", rvkString));
   const std::string before = Value();
   dialogs.fileAnswers.push_back(std::nullopt);
-  form->miInsertfilepathandname->trigger();
+  Widget<QAction>(*form, "miInsertfilepathandname")->trigger();
   EXPECT_EQ(Value(), before);
 
   const std::string chosen = programDir.File("file name.exe");
   dialogs.fileAnswers.push_back(chosen);
-  form->miInsertfilepathandname->trigger();
+  Widget<QAction>(*form, "miInsertfilepathandname")->trigger();
   EXPECT_EQ(Value(), chosen);
   ASSERT_EQ(dialogs.fileDialogs.size(), 2u);
   const TFileDialogOptions& o = dialogs.fileDialogs.back();
@@ -166,11 +166,11 @@ TEST_F(PathInsertTest, InsertDirectorySetsTheChosenFolder) {
   form->SelectNode(AddEntry("Text", rvkString));
   const std::string before = Value();
   dialogs.folderAnswers.push_back(std::nullopt);
-  form->miInsertdirectorypath->trigger();
+  Widget<QAction>(*form, "miInsertdirectorypath")->trigger();
   EXPECT_EQ(Value(), before);
   const std::string folder = programDir.path().string();
   dialogs.folderAnswers.push_back(folder);
-  form->miInsertdirectorypath->trigger();
+  Widget<QAction>(*form, "miInsertdirectorypath")->trigger();
   EXPECT_EQ(Value(), folder);
   EXPECT_TRUE(dialogs.messages.empty());
 }
@@ -190,19 +190,19 @@ TEST_F(PathInsertTest, OnAWinePrefixPathsTakeTheirWindowsForm) {
   form->SelectNode(AddEntry("Text", rvkString));
 
   dialogs.fileAnswers.push_back((prefix / "drive_c/users/me/setup file.exe").string());
-  form->miInsertfilepathandname->trigger();
+  Widget<QAction>(*form, "miInsertfilepathandname")->trigger();
   EXPECT_EQ(Value(), "C:\\users\\me\\setup file.exe");
 
   dialogs.folderAnswers.push_back(programDir.path().string());
-  form->miInsertdirectorypath->trigger();
+  Widget<QAction>(*form, "miInsertdirectorypath")->trigger();
   EXPECT_EQ(Value(), outside);
 
   QMimeData mime;
   SetFiles(mime, {(prefix / "drive_c/users").string(), programDir.File("a.txt")});
-  ASSERT_TRUE(DragAndDrop(form->EditValue, mime));
+  ASSERT_TRUE(DragAndDrop(Widget<QLineEdit>(*form, "EditValue"), mime));
   EXPECT_EQ(Value(), "C:\\users;" + outside + "\\a.txt");
   // The names the drop gave stay as the desktop gave them.
-  EXPECT_EQ(form->FileDrag1->NameWithPath()[1], programDir.File("a.txt"));
+  EXPECT_EQ(Widget<TFileDrag>(*form, "FileDrag1")->NameWithPath()[1], programDir.File("a.txt"));
 }
 
 TEST(FileDragTest, OwnerThatIsNoWindowNeverAcceptsDrops) {

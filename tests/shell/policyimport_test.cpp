@@ -61,13 +61,13 @@ TEST_F(PolicyImportTest, AFolderIsCombinedIntoTheCatalogueAndItsEntriesShowTheLi
   Start();
   form->Tree().AddMainItem(test::Entry("Own entry"));
   form->Tree().Modified = false;
-  ASSERT_EQ(form->miImportPolicyTemplates->text(), "Import &policy templates...");
-  ASSERT_TRUE(form->miTools->actions().contains(form->miImportPolicyTemplates));
+  ASSERT_EQ(Widget<QAction>(*form, "miImportPolicyTemplates")->text(), "Import &policy templates...");
+  ASSERT_TRUE(Widget<QMenu>(*form, "miTools")->actions().contains(Widget<QAction>(*form, "miImportPolicyTemplates")));
 
   dialogs.answers.push_back(TMsgResult::Yes);  // a whole folder
   dialogs.folderAnswers.push_back(Folder());
   dialogs.choiceAnswers.push_back(1);  // en-US
-  form->miImportPolicyTemplates->trigger();
+  Widget<QAction>(*form, "miImportPolicyTemplates")->trigger();
 
   ASSERT_EQ(dialogs.choices.size(), 1u);
   EXPECT_EQ(dialogs.choices[0].items, (std::vector<std::string>{"de-DE", "en-US"}));
@@ -79,7 +79,7 @@ TEST_F(PolicyImportTest, AFolderIsCombinedIntoTheCatalogueAndItsEntriesShowTheLi
       << dialogs.messages[1].text;
   EXPECT_TRUE(form->Tree().Modified);
   EXPECT_TRUE(At("Own entry"));
-  EXPECT_EQ(FromQt(form->StatusPanel0->text()), Msg(17) + " " + std::to_string(form->Tree().Count()));
+  EXPECT_EQ(FromQt(Widget<QLabel>(*form, "StatusPanel0")->text()), Msg(17) + " " + std::to_string(form->Tree().Count()));
   EXPECT_EQ(form->Tree().Count(), 1u + 22u);
 
   // The live value of an imported entry, read from the registry store.
@@ -90,14 +90,14 @@ TEST_F(PolicyImportTest, AFolderIsCombinedIntoTheCatalogueAndItsEntriesShowTheLi
   TTreeNode* saving = At("Fabrikam Suite\\Contoso Editor\\Files and folders\\Turn on automatic saving");
   ASSERT_TRUE(saving);
   form->SelectNode(saving);
-  EXPECT_EQ(Text(form->ERootKey), "HKEY_LOCAL_MACHINE");
-  EXPECT_EQ(Text(form->EKey), "Software\\Policies\\Contoso\\Editor");
-  EXPECT_EQ(Text(form->EditPar), "AutoSave");
-  EXPECT_EQ(Text(form->LabelStat), Msg(23));
-  EXPECT_EQ(Text(form->EditValue), "1");
+  EXPECT_EQ(Text(Widget<QLineEdit>(*form, "ERootKey")), "HKEY_LOCAL_MACHINE");
+  EXPECT_EQ(Text(Widget<QLineEdit>(*form, "EKey")), "Software\\Policies\\Contoso\\Editor");
+  EXPECT_EQ(Text(Widget<QLineEdit>(*form, "EditPar")), "AutoSave");
+  EXPECT_EQ(Text(Widget<QLabel>(*form, "LabelStat")), Msg(23));
+  EXPECT_EQ(Text(Widget<QLineEdit>(*form, "EditValue")), "1");
   // One that is not set yet shows its key without the value.
   form->SelectNode(At("Fabrikam Suite\\Contoso Editor\\Use the dark theme"));
-  EXPECT_EQ(Text(form->LabelStat), Msg(21));
+  EXPECT_EQ(Text(Widget<QLabel>(*form, "LabelStat")), Msg(21));
 }
 
 TEST_F(PolicyImportTest, ChosenFilesInTheirOneLanguageNeedNoQuestion) {
@@ -105,7 +105,7 @@ TEST_F(PolicyImportTest, ChosenFilesInTheirOneLanguageNeedNoQuestion) {
   Start();
   dialogs.answers.push_back(TMsgResult::No);  // pick files
   dialogs.filesAnswers.push_back({Folder() + "/contoso.admx", Folder() + "/fabrikam.admx"});
-  form->miImportPolicyTemplates->trigger();
+  Widget<QAction>(*form, "miImportPolicyTemplates")->trigger();
   EXPECT_TRUE(dialogs.choices.empty());
   ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
   EXPECT_EQ(dialogs.fileDialogs[0].filter, "Policy templates (*.admx)|*.admx|Any file (*.*)|*.*");
@@ -115,11 +115,11 @@ TEST_F(PolicyImportTest, ChosenFilesInTheirOneLanguageNeedNoQuestion) {
 
 TEST_F(PolicyImportTest, TheGermanPackOffersGermanTextsFirst) {
   Start("Deutsch");
-  EXPECT_EQ(form->miImportPolicyTemplates->text(), "&Richtlinienvorlagen importieren...");
+  EXPECT_EQ(Widget<QAction>(*form, "miImportPolicyTemplates")->text(), "&Richtlinienvorlagen importieren...");
   dialogs.answers.push_back(TMsgResult::Yes);
   dialogs.folderAnswers.push_back(Folder());
   dialogs.choiceAnswers.push_back(0);
-  form->miImportPolicyTemplates->trigger();
+  Widget<QAction>(*form, "miImportPolicyTemplates")->trigger();
   ASSERT_EQ(dialogs.choices.size(), 1u);
   EXPECT_EQ(dialogs.choices[0].current, 0u);
   EXPECT_TRUE(At("Fabrikam Suite\\Contoso Editor\\Dateien und Ordner\\Automatisches Speichern einschalten"));
@@ -157,7 +157,7 @@ TEST_F(PolicyImportTest, CancellingOrFailingLeavesTheCatalogueAsItWas) {
     if (c.how == TMsgResult::Yes) dialogs.folderAnswers.push_back(c.folder);
     if (c.how == TMsgResult::No) dialogs.filesAnswers.push_back(c.files);
     if (c.files.size() || (c.folder && c.error.empty())) dialogs.choiceAnswers.push_back(c.language);
-    form->miImportPolicyTemplates->trigger();
+    Widget<QAction>(*form, "miImportPolicyTemplates")->trigger();
     EXPECT_EQ(test::Shape(form->Tree()), "Own entry");
     EXPECT_FALSE(form->Tree().Modified);
     if (c.error.empty()) {

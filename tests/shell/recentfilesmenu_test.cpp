@@ -40,7 +40,7 @@ class RecentFilesMenuTest : public test::TWindowTest {
   }
   void Load(const std::string& file) {
     dialogs.fileAnswers.push_back(file);
-    form->MILoad->trigger();
+    Widget<QAction>(*form, "MILoad")->trigger();
   }
   QAction* Item(TFormMain& window, int i) { return window.findChild<QAction*>(QString("RecentFile%1").arg(i)); }
   // The files the menu shows, newest first.
@@ -61,8 +61,8 @@ class RecentFilesMenuTest : public test::TWindowTest {
 
 TEST_F(RecentFilesMenuTest, LoadedAndSavedFilesAreListedAboveExitNewestFirst) {
   EXPECT_TRUE(Shown(*form).empty());
-  const QList<QAction*> items = form->MIFile->actions();
-  const qsizetype exitAt = items.indexOf(form->MIExit);
+  const QList<QAction*> items = Widget<QMenu>(*form, "MIFile")->actions();
+  const qsizetype exitAt = items.indexOf(Widget<QAction>(*form, "MIExit"));
   ASSERT_GE(exitAt, 9);
   for (int i = 0; i < 8; ++i) EXPECT_EQ(items[exitAt - 9 + i], Item(*form, i)) << i;
   EXPECT_TRUE(items[exitAt - 1]->isSeparator());
@@ -84,18 +84,18 @@ TEST_F(RecentFilesMenuTest, LoadedAndSavedFilesAreListedAboveExitNewestFirst) {
   // A whole catalogue saved counts; a subtree, a text file, combining do not.
   const std::string saved = ProgramDir() + "saved & more.hvt";
   dialogs.fileAnswers.push_back(saved);
-  form->MISave->trigger();
+  Widget<QAction>(*form, "MISave")->trigger();
   EXPECT_EQ(Shown(*form).front(), fs::canonical(saved).string());
   const std::vector<std::string> before = Shown(*form);
   form->SelectNode(form->Tree().First());
   dialogs.fileAnswers.push_back(ProgramDir() + "sub.hvt");
-  form->MISavetree->trigger();
+  Widget<QAction>(*form, "MISavetree")->trigger();
   dialogs.fileAnswers.push_back(ProgramDir() + "text.txt");
-  form->MISaveAsText->trigger();
+  Widget<QAction>(*form, "MISaveAsText")->trigger();
   dialogs.fileAnswers.push_back(files[0]);
-  form->MICombine->trigger();
+  Widget<QAction>(*form, "MICombine")->trigger();
   dialogs.fileAnswers.push_back(ProgramDir() + "text.txt");
-  form->MILoadFormText->trigger();
+  Widget<QAction>(*form, "MILoadFormText")->trigger();
   EXPECT_EQ(Shown(*form), before);
   EXPECT_TRUE(dialogs.messages.empty());
 }

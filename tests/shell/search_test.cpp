@@ -65,8 +65,8 @@ class SearchTest : public test::TWindowTest {
   }
 
   TFindDialog& Dialog() {
-    EXPECT_NE(form->FindDialog1, nullptr);
-    return *form->FindDialog1;
+    EXPECT_NE(form->findChild<TFindDialog*>("FindDialog1"), nullptr);
+    return *Widget<TFindDialog>(*form, "FindDialog1");
   }
 
   // Opens the dialog by command with these options.
@@ -99,12 +99,13 @@ class SearchTest : public test::TWindowTest {
 };
 
 TEST_F(SearchTest, EmptyTreeOpensNoDialog) {
-  for (QAction* command : {form->MIFindTheme, form->MIFindKey, form->MIFindPar, form->SBFindTheme, form->SBFindKey,
-                           form->SBFindPar}) {
+  for (QAction* command : {Widget<QAction>(*form, "MIFindTheme"), Widget<QAction>(*form, "MIFindKey"), Widget<QAction>(*form, "MIFindPar"), Widget<QAction>(*form, "SBFindTheme"), Widget<QAction>(*form, "SBFindKey"),
+                           Widget<QAction>(*form, "SBFindPar")}) {
     EXPECT_TRUE(command->isEnabled()) << command->objectName().toStdString();
     command->trigger();
   }
-  EXPECT_TRUE(form->FindDialog1 == nullptr || !form->FindDialog1->isVisible());
+  EXPECT_TRUE(form->findChild<TFindDialog*>("FindDialog1") == nullptr ||
+              !form->findChild<TFindDialog*>("FindDialog1")->isVisible());
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
@@ -112,7 +113,7 @@ TEST_F(SearchTest, DialogOpensBesideTheWindowWithItsDefaults) {
   AddCatalogue();
   form->move(40, 30);
   form->SelectNode(desktop);
-  form->SBFindKey->trigger();
+  Widget<QAction>(*form, "SBFindKey")->trigger();
   TFindDialog& d = Dialog();
   EXPECT_TRUE(d.isVisible());
   EXPECT_FALSE(d.isModal());
@@ -131,13 +132,13 @@ TEST_F(SearchTest, DialogOpensBesideTheWindowWithItsDefaults) {
 TEST_F(SearchTest, KeySearchSelectsShowsAndReportsTheEnd) {
   AddCatalogue();
   form->SelectNode(desktop);
-  Open(form->MIFindKey, "explorer");
+  Open(Widget<QAction>(*form, "MIFindKey"), "explorer");
 
   ASSERT_EQ(Press(), "Hide icons");
   // The entry view shows what was found, and the tree has the keyboard focus.
-  EXPECT_EQ(FromQt(form->EKey->text()), kExplorer);
-  EXPECT_EQ(FromQt(form->EditPar->text()), "NoDesktop");
-  EXPECT_EQ(form->focusWidget(), form->TreeView1);
+  EXPECT_EQ(FromQt(Widget<QLineEdit>(*form, "EKey")->text()), kExplorer);
+  EXPECT_EQ(FromQt(Widget<QLineEdit>(*form, "EditPar")->text()), "NoDesktop");
+  EXPECT_EQ(form->focusWidget(), Widget<QTreeView>(*form, "TreeView1"));
 
   EXPECT_EQ(Press(), "Network icon");
   EXPECT_EQ(Press(), "not found");
@@ -161,16 +162,16 @@ TEST_F(SearchTest, OptionsAndModesDecideWhatIsFound) {
     std::vector<std::string> presses;
   };
   const std::vector<Case> cases = {
-      {"parameter, any case", form->MIFindPar, "nodesktop", true, false, false, desktop,
+      {"parameter, any case", Widget<QAction>(*form, "MIFindPar"), "nodesktop", true, false, false, desktop,
        {"Hide icons", "not found"}},
-      {"parameter, case must match", form->SBFindPar, "nodesktop", true, false, true, desktop, {"not found"}},
-      {"caption part", form->MIFindTheme, "Net", true, false, false, desktop, {"Network icon", "Network", "not found"}},
-      {"whole caption", form->SBFindTheme, "Net", true, true, false, desktop, {"not found"}},
-      {"whole caption, any case", form->SBFindTheme, "network", true, true, false, desktop,
+      {"parameter, case must match", Widget<QAction>(*form, "SBFindPar"), "nodesktop", true, false, true, desktop, {"not found"}},
+      {"caption part", Widget<QAction>(*form, "MIFindTheme"), "Net", true, false, false, desktop, {"Network icon", "Network", "not found"}},
+      {"whole caption", Widget<QAction>(*form, "SBFindTheme"), "Net", true, true, false, desktop, {"not found"}},
+      {"whole caption, any case", Widget<QAction>(*form, "SBFindTheme"), "network", true, true, false, desktop,
        {"Network", "not found"}},
-      {"upwards, children before their parent", form->MIFindTheme, "o", false, false, false, speed,
+      {"upwards, children before their parent", Widget<QAction>(*form, "MIFindTheme"), "o", false, false, false, speed,
        {"Network", "Network icon", "Hide icons", "Desktop", "not found"}},
-      {"the selected node first", form->MIFindTheme, "Speed", true, false, false, speed, {"Speed", "not found"}},
+      {"the selected node first", Widget<QAction>(*form, "MIFindTheme"), "Speed", true, false, false, speed, {"Speed", "not found"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -188,12 +189,12 @@ TEST_F(SearchTest, OptionsAndModesDecideWhatIsFound) {
 TEST_F(SearchTest, AnotherCommandRestartsAtTheSelectionInItsMode) {
   AddCatalogue();
   form->SelectNode(network);
-  Open(form->MIFindTheme, "o");
+  Open(Widget<QAction>(*form, "MIFindTheme"), "o");
   ASSERT_EQ(Press(), "Network");
 
   // Same dialog, same text; the parameter search starts at the node selected now.
   form->SelectNode(hideIcons);
-  form->SBFindPar->trigger();
+  Widget<QAction>(*form, "SBFindPar")->trigger();
   EXPECT_EQ(Presses(3), (std::vector<std::string>{"Hide icons", "Network icon", "Speed"}));
 }
 
@@ -201,7 +202,7 @@ TEST_F(SearchTest, WithoutASelectionTheFirstPressReportsNotFound) {
   AddCatalogue();
   form->SelectNode(nullptr);
   ASSERT_EQ(form->Selected(), nullptr);
-  Open(form->MIFindTheme, "Speed");
+  Open(Widget<QAction>(*form, "MIFindTheme"), "Speed");
   form->SelectNode(network);
   EXPECT_EQ(Presses(2), (std::vector<std::string>{"not found", "Speed"}));
 }
@@ -209,13 +210,13 @@ TEST_F(SearchTest, WithoutASelectionTheFirstPressReportsNotFound) {
 TEST_F(SearchTest, DialogKeepsItsTextAndOptionsFromOneOpeningToTheNext) {
   AddCatalogue();
   form->SelectNode(desktop);
-  Open(form->MIFindKey, "Tcpip", false, true, true);
-  TFindDialog* first = form->FindDialog1;
+  Open(Widget<QAction>(*form, "MIFindKey"), "Tcpip", false, true, true);
+  TFindDialog* first = Widget<TFindDialog>(*form, "FindDialog1");
   first->ButCancel->click();
   EXPECT_FALSE(first->isVisible());
 
-  form->MIFindTheme->trigger();
-  EXPECT_EQ(form->FindDialog1, first);
+  Widget<QAction>(*form, "MIFindTheme")->trigger();
+  EXPECT_EQ(Widget<TFindDialog>(*form, "FindDialog1"), first);
   EXPECT_TRUE(first->isVisible());
   EXPECT_EQ(first->EditFindText->text(), "Tcpip");
   EXPECT_TRUE(first->RBUp->isChecked());
@@ -233,7 +234,7 @@ TEST_F(SearchTest, DialogKeepsItsTextAndOptionsFromOneOpeningToTheNext) {
 TEST_F(SearchTest, NodesThatLeaveTheTreeAreNotSearched) {
   AddCatalogue();
   form->SelectNode(desktop);
-  Open(form->MIFindTheme, "Hide");
+  Open(Widget<QAction>(*form, "MIFindTheme"), "Hide");
   ASSERT_EQ(Press(), "Hide icons");  // the next press would start at Network icon
 
   // Network icon goes: the search starts at the node selected instead.

@@ -63,7 +63,7 @@ class StoreTest : public test::TWindowTest {
     item->Kind = rvkString;
     form->SelectNode(form->Tree().AddMainItem(std::move(item)));
   }
-  std::string Shown() const { return FromQt(form->EditValue->text()); }
+  std::string Shown() const { return FromQt(Widget<QLineEdit>(*form, "EditValue")->text()); }
   std::string Other(const char* name) const { return others.File(name); }
 
   test::TTempDir others;
@@ -73,7 +73,7 @@ TEST_F(StoreTest, ASwitchShowsTheSelectedEntryFromTheNewStore) {
   ASSERT_EQ(Shown(), "first store");
   MakeStore(Other("prefix"), "in the prefix", true);
   dialogs.folderAnswers.push_back(Other("prefix"));
-  form->MIRegistryStore->trigger();
+  Widget<QAction>(*form, "MIRegistryStore")->trigger();
 
   EXPECT_TRUE(dialogs.messages.empty()) << dialogs.LastText();
   EXPECT_EQ(RegistryFolder(), Other("prefix"));
@@ -81,14 +81,14 @@ TEST_F(StoreTest, ASwitchShowsTheSelectedEntryFromTheNewStore) {
   // The store gets the program's key, so the program starts on it next time.
   EXPECT_TRUE(HasProgramKey(Other("prefix")));
   // Shown in the status bar and the about box, and remembered.
-  EXPECT_NE(FromQt(form->StatusStore->text()).find(Other("prefix")), std::string::npos);
+  EXPECT_NE(FromQt(Widget<QLabel>(*form, "StatusStore")->text()).find(Other("prefix")), std::string::npos);
   bool inAbout = false;
-  for (const auto& line : form->AboutBox->Comments()) inAbout |= line.text.find(Other("prefix")) != std::string::npos;
+  for (const auto& line : Widget<TAboutGRDBoxDlg>(*form, "AboutBox")->Comments()) inAbout |= line.text.find(Other("prefix")) != std::string::npos;
   EXPECT_TRUE(inAbout);
   EXPECT_EQ(RecentStores().front(), Other("prefix"));
   // Modify registry now writes into the new store.
-  form->EditValue->setText("changed");
-  form->SBModify->trigger();
+  Widget<QLineEdit>(*form, "EditValue")->setText("changed");
+  Widget<QAction>(*form, "SBModify")->trigger();
   TNTRegistry reader;
   ASSERT_TRUE(reader.OpenKey("Software\\Test", false));
   EXPECT_EQ(reader.ReadString("Name"), "changed");
@@ -164,20 +164,20 @@ TEST_F(StoreTest, OptionsListsTheStoresChosenBeforeAndSwitchesBack) {
   ASSERT_TRUE(form->UseRegistryStore(Other("a")));
   ASSERT_TRUE(form->UseRegistryStore(Other("b")));
 
-  emit form->MIOption->aboutToShow();
+  emit Widget<QMenu>(*form, "MIOption")->aboutToShow();
   std::vector<std::string> listed;
-  for (QAction* item : form->RecentStoreItems) listed.push_back(FileNameFromQt(item->text()));
+  for (QAction* item : RecentStoreItems(*form)) listed.push_back(FileNameFromQt(item->text()));
   EXPECT_EQ(listed, (std::vector<std::string>{Other("b"), Other("a"), start}));
-  EXPECT_TRUE(form->RecentStoreItems[0]->isChecked());
-  EXPECT_FALSE(form->RecentStoreItems[1]->isChecked());
+  EXPECT_TRUE(RecentStoreItems(*form)[0]->isChecked());
+  EXPECT_FALSE(RecentStoreItems(*form)[1]->isChecked());
 
-  form->RecentStoreItems[1]->trigger();
+  RecentStoreItems(*form)[1]->trigger();
   EXPECT_EQ(RegistryFolder(), Other("a"));
   EXPECT_EQ(Shown(), "in a");
   // Opening the menu again lists the same stores once each, "a" now first.
-  emit form->MIOption->aboutToShow();
-  ASSERT_EQ(form->RecentStoreItems.size(), 3u);
-  EXPECT_EQ(FileNameFromQt(form->RecentStoreItems[0]->text()), Other("a"));
+  emit Widget<QMenu>(*form, "MIOption")->aboutToShow();
+  ASSERT_EQ(RecentStoreItems(*form).size(), 3u);
+  EXPECT_EQ(FileNameFromQt(RecentStoreItems(*form)[0]->text()), Other("a"));
 }
 
 }  // namespace

@@ -66,8 +66,8 @@ TEST_F(ReadOnlyProgramFolder, TheBackupRecordLandsInTheUsersFolder) {
   auto item = test::Entry("Name", "\\", "Software\\Test");
   item->Kind = rvkString;
   form->SelectNode(form->Tree().AddMainItem(std::move(item)));
-  form->EditValue->setText("new");
-  form->SBModify->trigger();
+  Widget<QLineEdit>(*form, "EditValue")->setText("new");
+  Widget<QAction>(*form, "SBModify")->trigger();
 
   const std::string backup = userFolder_ + form->BackupFile();
   ASSERT_TRUE(fs::exists(backup));
@@ -92,7 +92,7 @@ TEST_F(ReadOnlyProgramFolder, PagesAreWrittenInTheUsersFolder) {
   const struct {
     QAction* command;
     const char* page;
-  } cases[] = {{form->miViewdescriptionofallkeys, "allkeys.htm"}, {form->miViewLiveState, "livestate.htm"}};
+  } cases[] = {{Widget<QAction>(*form, "miViewdescriptionofallkeys"), "allkeys.htm"}, {Widget<QAction>(*form, "miViewLiveState"), "livestate.htm"}};
   for (const auto& c : cases) {
     c.command->trigger();
     EXPECT_EQ(opened, userFolder_ + c.page);

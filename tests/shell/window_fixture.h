@@ -6,9 +6,14 @@
 // chosen stores, the per-user data folder).
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QMenu>
+#include <QObject>
+
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,6 +26,23 @@
 #include "support/temp_dir.h"
 
 namespace hv::test {
+
+// The window's object of that name and type; the test fails (and stops)
+// when there is none, since every step after it would act on nothing.
+template <class W>
+W* Widget(QObject& form, const char* name) {
+  if (W* found = form.findChild<W*>(name)) return found;
+  ADD_FAILURE() << "no " << name << " of the expected type in " << form.objectName().toStdString();
+  throw std::runtime_error(std::string("missing widget ") + name);
+}
+
+// The stores chosen before, as "Options" lists them, in menu order.
+inline std::vector<QAction*> RecentStoreItems(QObject& form) {
+  std::vector<QAction*> items;
+  for (QAction* a : Widget<QMenu>(form, "MIOption")->actions())
+    if (a->objectName() == "RecentStore") items.push_back(a);
+  return items;
+}
 
 class TWindowTest : public ::testing::Test {
  protected:
@@ -69,3 +91,8 @@ class TWindowTest : public ::testing::Test {
 };
 
 }  // namespace hv::test
+
+namespace hv {
+using test::RecentStoreItems;
+using test::Widget;
+}  // namespace hv

@@ -23,10 +23,11 @@ namespace {
 // installation can be checked without a person at the screen.
 void ExitAfterStart(hv::TFormMain& window) {
   QTimer::singleShot(0, &window, [&window] {
-    std::printf("%s\n%s\n%s\n", window.windowTitle().toUtf8().constData(),
-                window.StatusPanel0->text().toUtf8().constData(), window.StatusStore->text().toUtf8().constData());
+    auto shown = [&window](const char* label) { return window.findChild<QLabel*>(label)->text().toUtf8(); };
+    std::printf("%s\n%s\n%s\n", window.windowTitle().toUtf8().constData(), shown("StatusPanel0").constData(),
+                shown("StatusStore").constData());
     std::fflush(stdout);
-    window.MIExit->trigger();
+    window.findChild<QAction*>("MIExit")->trigger();
   });
 }
 

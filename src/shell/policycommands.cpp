@@ -1,10 +1,6 @@
-// TFormMain: "Tools > Import policy templates..." — Group Policy templates
-// (a PolicyDefinitions folder or chosen .admx files, in one of the languages
-// beside them) combined into the open catalogue as "Combine" does.
-#include <QAction>
+#include "shell/policycommands.h"
 
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "core/datafile.h"
@@ -13,7 +9,6 @@
 #include "platform/codepage.h"
 #include "policy/policyimport.h"
 #include "policy/templatefiles.h"
-#include "shell/mainform.h"
 #include "shell/startup_rules.h"
 
 namespace hv {
@@ -43,44 +38,52 @@ std::size_t PreferredLanguage(const std::vector<std::string>& languages, const s
 }
 }  // namespace
 
-void TFormMain::miImportPolicyTemplatesClick() {
-  const std::string title = DialogTitle(lang_.InterfaceText(kTxtImportPolicyTemplates));
+TPolicyImportCommand::TPolicyImportCommand(TCommandContext context, std::string title, std::string packLanguage)
+    : c_(std::move(context)), title_(DialogTitle(std::move(title))), packLanguage_(std::move(packLanguage)) {}
+
+std::vector<std::string> TPolicyImportCommand::ChooseInputs() {
   // A whole PolicyDefinitions folder, or templates picked one by one.
-  const TMsgResult how = dialogs_.MessageBox(TMsgKind::Confirmation, Msg(kMsgFolderOrFiles), TMsgButtons::YesNoCancel);
-  std::vector<std::string> inputs;
+  const TMsgResult how =
+      c_.Dialogs.MessageBox(TMsgKind::Confirmation, c_.Msg(kMsgFolderOrFiles), TMsgButtons::YesNoCancel);
   if (how == TMsgResult::Yes) {
-    if (const auto folder = dialogs_.SelectFolder(title, openDialogDir_)) inputs.push_back(*folder);
+    if (const auto folder = c_.Dialogs.SelectFolder(title_, c_.Files.OpenDialogDir)) return {*folder};
   } else if (how == TMsgResult::No) {
     TFileDialogOptions o;
-    o.title = title;
+    o.title = title_;
     o.filter = kTemplateFilter;
-    o.initialDir = openDialogDir_;
+    o.initialDir = c_.Files.OpenDialogDir;
     o.fileMustExist = true;
-    inputs = dialogs_.OpenFiles(o);
+    return c_.Dialogs.OpenFiles(o);
   }
+  return {};
+}
+
+void TPolicyImportCommand::Execute() {
+  const std::vector<std::string> inputs = ChooseInputs();
   if (inputs.empty()) return;
 
   std::vector<std::string> files;
   std::string error;
   if (!policy::FindAdmxFiles(inputs, files, &error)) {
-    dialogs_.ShowError(CutMessage(Msg(kMsgImportFailed) + " " + Utf8ToAnsi(error)));
+    c_.Dialogs.ShowError(CutMessage(c_.Msg(kMsgImportFailed) + " " + Utf8ToAnsi(error)));
     return;
   }
   const std::vector<std::string> languages = policy::TemplateLanguages(files);
   if (languages.empty()) {
-    dialogs_.ShowError(CutMessage(Msg(kMsgNoLanguage) + " " + FolderOf(files.front())));
+    c_.Dialogs.ShowError(CutMessage(c_.Msg(kMsgNoLanguage) + " " + FolderOf(files.front())));
     return;
   }
-  std::size_t chosen = PreferredLanguage(languages, lang_.InterfaceText(kTxtTemplateLanguage));
+  std::size_t chosen = PreferredLanguage(languages, packLanguage_);
   if (languages.size() > 1) {
-    const std::optional<std::size_t> answer = dialogs_.ChooseItem(title, Msg(kMsgChooseLanguage), languages, chosen);
+    const std::optional<std::size_t> answer =
+        c_.Dialogs.ChooseItem(title_, c_.Msg(kMsgChooseLanguage), languages, chosen);
     if (!answer || *answer >= languages.size()) return;
     chosen = *answer;
   }
   // Imported records are new items: they get the version a new item gets.
-  const std::optional<std::string> version = tree_.NextItemVersion(&error);
+  const std::optional<std::string> version = c_.Tree.NextItemVersion(&error);
   if (!version) {
-    dialogs_.ShowError(CutMessage(error));
+    c_.Dialogs.ShowError(CutMessage(error));
     return;
   }
 
@@ -90,23 +93,23 @@ void TFormMain::miImportPolicyTemplatesClick() {
   TDataTree imported;
   policy::TImportResult r;
   {
-    TBusyScope splash(Splash(), kMsgImportingSplash);
+    TBusyScope splash(c_.Window.Splash(), kMsgImportingSplash);
     r = policy::ImportPolicyTemplates(files, options, imported);
-    if (r.ok) CombineTree(tree_, imported);
+    if (r.ok) CombineTree(c_.Tree, imported);
   }
   if (!r.ok) {
-    dialogs_.ShowError(CutMessage(Msg(kMsgImportFailed) + " " + Utf8ToAnsi(r.error)));
+    c_.Dialogs.ShowError(CutMessage(c_.Msg(kMsgImportFailed) + " " + Utf8ToAnsi(r.error)));
     return;
   }
-  openDialogDir_ = FolderOf(files.front());
-  ShowStatusCount();
-  SelectNode(tree_.First());
-  std::string summary = Msg(kMsgPoliciesRead) + " " + std::to_string(r.policiesRead) + "\r" +
-                        Msg(kMsgEntriesAdded) + " " + std::to_string(r.entriesWritten) + "\r" +
-                        Msg(kMsgPoliciesSkipped) + " " + std::to_string(r.PoliciesSkipped());
+  c_.Files.OpenDialogDir = FolderOf(files.front());
+  c_.Window.ShowStatusCount();
+  c_.Window.SelectNode(c_.Tree.First());
+  std::string summary = c_.Msg(kMsgPoliciesRead) + " " + std::to_string(r.policiesRead) + "\r" +
+                        c_.Msg(kMsgEntriesAdded) + " " + std::to_string(r.entriesWritten) + "\r" +
+                        c_.Msg(kMsgPoliciesSkipped) + " " + std::to_string(r.PoliciesSkipped());
   // The first reason says what kind of thing was left out; hvtool admx lists them all.
   if (!r.skipped.empty()) summary += "\r" + Utf8ToAnsi(r.skipped.front());
-  dialogs_.ShowInfo(CutMessage(summary));
+  c_.Dialogs.ShowInfo(CutMessage(summary));
 }
 
 }  // namespace hv
