@@ -98,6 +98,11 @@ inline constexpr int kTxtViewLiveState = 98;
 inline constexpr int kTxtRegistryStoreMenu = 99;
 inline constexpr int kTxtRegistryStore = 100;
 inline constexpr int kTxtUndoRegistryChange = 101;
+inline constexpr int kTxtUndo = 102;
+inline constexpr int kTxtRedo = 103;
+inline constexpr int kTxtRename = 104;
+inline constexpr int kTxtFindNext = 105;
+inline constexpr int kTxtRefresh = 106;
 
 // --- Messages (M1 ...) ---
 inline constexpr int kMsgUndoLabel = 1;  // put before the backup file name

@@ -10,6 +10,8 @@
 #include <QStyle>
 #include <QTreeView>
 
+#include <filesystem>
+
 #include "core/datafile.h"
 #include "core/textrules.h"
 #include "lang/textnumbers.h"
@@ -30,6 +32,7 @@
 #include "shell/storecommands.h"
 #include "shell/treedragfeedback.h"
 #include "shell/treeeditcommands.h"
+#include "shell/treehistory.h"
 #include "shell/treemodel.h"
 #include "ui_mainform.h"
 #include "version.h"
@@ -51,6 +54,8 @@ TFormMain::TFormMain(TDialogs& dialogs, TFormMainOptions options, QWidget* paren
   ui_->setupUi(this);
   designedSize_ = size();
   model_ = std::make_unique<TDataTreeModel>(tree_);
+  history_ = std::make_unique<TTreeHistory>(tree_);
+  history_->OnModifiedChanged = [this](bool) { ShowCatalogueState(); };
   CompleteLayout();
   splash_ = std::make_unique<TSplashNotice>(*splashGradient_, [this](int k) { return Msg(k); });
   CreateEntryView();
@@ -65,12 +70,13 @@ TFormMain::TFormMain(TDialogs& dialogs, TFormMainOptions options, QWidget* paren
   files_.CurrentDataFile = programDir_ + kDefaultDataFileName;
   ui_->EditValue->clear();
   FillAboutBox();
-  setWindowTitle(kProgramCaption);
 
   CreateCommandGroups();
   ConnectCommands();
+  AssignKeys();
   WatchEvents();
   ShowStatusCount();
+  ShowCatalogueState();
 }
 
 TFormMain::~TFormMain() {
@@ -80,6 +86,7 @@ TFormMain::~TFormMain() {
   for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
   model_->disconnect(this);
   model_->OnEdited = nullptr;
+  history_->OnModifiedChanged = nullptr;
   fileDrag_->OnDrop = nullptr;
 }
 
@@ -128,8 +135,14 @@ void TFormMain::SelectNode(TTreeNode* node) {
 
 void TFormMain::FocusTree() { ui_->TreeView1->setFocus(); }
 
-bool TFormMain::FormShow() {
-  // 1. The start-up password; a failure ends the program unseen.
+void TFormMain::ShowCatalogueState() {
+  // Qt shows "[*]" as "*" while the window is modified, else nothing.
+  const std::string file = std::filesystem::path(files_.CurrentDataFile).filename().string();
+  setWindowTitle(QString(kProgramCaption) + " - " + FileNameToQt(file) + "[*]");
+  setWindowModified(tree_.Modified);
+}
+
+bool TFormMain::StartupPasswordAccepted() {
   TOnLoadPassword OnLoadPassword1(dialogs_);
   OnLoadPassword1.Caption = Msg(kMsgPasswordCaption);
   OnLoadPassword1.RegistryKey = kPasswordKey;
@@ -137,7 +150,12 @@ bool TFormMain::FormShow() {
   OnLoadPassword1.RegParamPassword = kPasswordSwitchName;
   OnLoadPassword1.ValueDisablePass = kPasswordOff;
   passwordEnabled_ = OnLoadPassword1.PasswordEnabled();
-  if (!OnLoadPassword1.Execute()) {
+  return OnLoadPassword1.Execute();
+}
+
+bool TFormMain::FormShow() {
+  // 1. The start-up password; a failure ends the program unseen.
+  if (!StartupPasswordAccepted()) {
     move(x(), 3000);
     closingAllowed_ = true;
     close();
@@ -163,8 +181,12 @@ bool TFormMain::FormShow() {
   // 4.-6. The start-up file.
   const TStartupFile startup =
       ChooseStartupFile(args_, maintainer_, files_.CurrentDataFile, settings_.Options.LoadOnStartUp);
-  if (startup.load && fileCommands_->LoadStartupFile(startup.file) && !args_.empty() && !maintainer_)
-    recentFiles_->Add(startup.file);  // named on the command line
+  if (startup.load) {
+    // The file named on the command line is the one the user works on.
+    files_.CurrentDataFile = startup.file;
+    if (fileCommands_->LoadStartupFile(startup.file) && !args_.empty() && !maintainer_)
+      recentFiles_->Add(startup.file);  // named on the command line, it joins the recent files
+  }
 
   // 7. The dialogs start in the current data file's folder.
   files_.OpenDialogDir = files_.SaveDialogDir = FolderOf(files_.CurrentDataFile);
@@ -174,6 +196,7 @@ bool TFormMain::FormShow() {
   ui_->LabelStat->setText(ToQt(Msg(kMsgKeyStatusStart)));
   ui_->EKey->clear();
   Splitter1Moved();
+  ShowCatalogueState();
   return true;
 }
 

@@ -55,6 +55,7 @@ class TSplashGradient;
 class TStoreCommands;
 class TTreeDragFeedback;
 class TTreeEditCommands;
+class TTreeHistory;
 
 struct TFormMainOptions {
   std::string programDir;         // with a trailing separator
@@ -172,6 +173,8 @@ class TFormMain : public QMainWindow, private TCatalogueWindow {
   void MIFindClick(QObject* sender);
   void FindDialog1Find();
   void FindDialog1Close();
+  // "Find next" (F3).
+  void MIFindNextClick();
   // --- tree editing (treeeditcommands.h) ---
   // Add main item, Add subitem and Change; item is the menu item chosen.
   void MenuItemAddClick(QAction* item);
@@ -203,6 +206,10 @@ class TFormMain : public QMainWindow, private TCatalogueWindow {
   QMenu* NewMenu(const char* name, std::initializer_list<const char*> actions);
   // mainform_commands.cpp
   void ConnectCommands();
+  void AssignKeys();
+  void ConnectTreeHistory();
+  // Undo (true) or redo of the newest tree edit, then the views follow.
+  void TreeHistoryStep(bool undo);
   void WatchEvents();
   void CreateCommandGroups();
   TCommandContext Context();
@@ -214,8 +221,11 @@ class TFormMain : public QMainWindow, private TCatalogueWindow {
   void ShowSelected() override { TreeView1Click(); }
   void ShowStatusCount() override;
   TBusyNotice* Splash() const override;
+  void ShowCatalogueState() override;
 
   bool FormClose();  // false: the close is cancelled
+  // Asks for the start-up password when it is switched on.
+  bool StartupPasswordAccepted();
   void FillAboutBox();
   void ShowRegistryStore();
   void StoreSwitched();
@@ -259,6 +269,7 @@ class TFormMain : public QMainWindow, private TCatalogueWindow {
   TDataTree tree_;
   // Dies before the tree it observes.
   std::unique_ptr<TDataTreeModel> model_;
+  std::unique_ptr<TTreeHistory> history_;
   TLang lang_;
   TSettingsStore settings_;
   std::string programDir_;

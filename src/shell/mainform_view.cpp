@@ -154,7 +154,11 @@ void TFormMain::TreeView1KeyUp(QKeyEvent* event) {
 
 bool TFormMain::TreeView1Event(QEvent* event) {
   const QEvent::Type type = event->type();
-  if (type == QEvent::KeyPress) {
+  if (type == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+    // The tree deletes when the key is released (above): the menus' Delete
+    // shortcut must not delete once more when it is pressed.
+    event->accept();
+  } else if (type == QEvent::KeyPress) {
     treeKeyDown_ = true;
   } else if (type == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
     treeKeyDown_ = false;

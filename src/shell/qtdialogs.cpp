@@ -39,6 +39,10 @@ TMsgResult TQtDialogs::MessageBox(TMsgKind kind, const std::string& text, TMsgBu
   switch (buttons) {
     case TMsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
     case TMsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case TMsgButtons::YesNoDefaultNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      box.setDefaultButton(QMessageBox::No);
+      break;
     case TMsgButtons::YesNoCancel:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       break;

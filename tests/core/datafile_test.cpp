@@ -1,9 +1,11 @@
 #include "core/datafile.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 #include <filesystem>
@@ -223,6 +225,8 @@ TEST_F(DataFileTest, SubtreeWritesTheAncestorChainAndDescendantsOnly) {
   EXPECT_EQ(Shape(t), "Network(Speed(MTU(Deeper)))");
 }
 
+#ifndef _WIN32
+// A file size limit (setrlimit) stops the writer half-way; Windows has none.
 TEST_F(DataFileTest, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
   BuildSample(tree);
   const std::string file = dir.File("keep.hvt");
@@ -243,6 +247,7 @@ TEST_F(DataFileTest, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_EQ(ReadAll(file), "old content");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
+#endif
 
 TEST_F(DataFileTest, SaveIntoMissingFolderFailsWithReason) {
   BuildSample(tree);

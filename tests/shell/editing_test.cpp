@@ -333,7 +333,7 @@ TEST_F(EditingTest, DeleteRemovesTheSubtreeAfterOneQuestion) {
   dialogs.answers = {TMsgResult::No};
   Widget<QAction>(*form, "MenuItemDel")->trigger();
   EXPECT_EQ(dialogs.LastText(), Msg(15) + " \"Network\"?");
-  EXPECT_EQ(dialogs.messages.back().buttons, TMsgButtons::YesNo);
+  EXPECT_EQ(dialogs.messages.back().buttons, TMsgButtons::YesNoDefaultNo);  // No is the default
   EXPECT_EQ(Tree().Count(), 5u);
   EXPECT_FALSE(Tree().Modified);
 
@@ -399,7 +399,7 @@ TEST_F(EditingTest, SortAlphabeticallySortsEveryLevelQuietly) {
   EXPECT_EQ(Shape(Tree()), "0,a,b(x,y)");
   EXPECT_EQ(Widget<TSplashGradient>(*form, "SplashGradient")->InfoLine(), Msg(56));
   EXPECT_FALSE(Widget<TSplashGradient>(*form, "SplashGradient")->isVisible());
-  EXPECT_FALSE(Tree().Modified);
+  EXPECT_TRUE(Tree().Modified);  // a save keeps the new order
   EXPECT_EQ(Status(), "unchanged");
 }
 
@@ -435,7 +435,7 @@ TEST_F(RenameTest, RenamingInPlaceRebuildsPathsAndSortsTheLevel) {
   EXPECT_EQ(fast->Item()->Path.str(), "Network\\");
   EXPECT_EQ(rate->Item()->Path.str(), "Network\\Turbo\\");
   EXPECT_EQ(Shape(Tree()), "Network(Slow,Turbo(Rate))");
-  EXPECT_FALSE(Tree().Modified);
+  EXPECT_TRUE(Tree().Modified);  // a save keeps the new name
   EXPECT_EQ(Status(), "unchanged");
 
   // A sibling's caption is accepted.

@@ -68,7 +68,7 @@ class MainFormTest : public test::TWindowTest {
 TEST_F(MainFormTest, StartsOnTheDefaultCatalogue) {
   WriteCatalogue("default.hvt");
   auto form = Create();
-  EXPECT_EQ(form->windowTitle(), "Hivetrimmer 1.6.2");
+  EXPECT_EQ(form->windowTitle(), "Hivetrimmer 1.6.2 - default.hvt[*]");
   ASSERT_TRUE(form->FormShow());
   EXPECT_TRUE(dialogs.messages.empty()) << dialogs.LastText();
   EXPECT_EQ(form->Tree().Count(), 2u);
@@ -108,8 +108,8 @@ TEST_F(MainFormTest, NamedFileLoadsEvenWithLoadOnStartUpOff) {
   ASSERT_TRUE(form->FormShow());
   EXPECT_TRUE(dialogs.messages.empty()) << dialogs.LastText();
   EXPECT_EQ(form->Tree().First()->Caption(), "Other");
-  // The file named on the command line does not become the current data file.
-  EXPECT_EQ(form->CurrentDataFile(), ProgramDir() + "default.hvt");
+  // The file named on the command line is the one the user works on.
+  EXPECT_EQ(form->CurrentDataFile(), other);
 }
 
 TEST_F(MainFormTest, MaintainerSwitchShowsTheMaintainerCommands) {
@@ -307,7 +307,8 @@ TEST_F(MainFormTest, FileCommandsExtensionRuleAndFailures) {
   form->MILoadClick();
   EXPECT_EQ(dialogs.LastText(), Msg(*form, 6) + " " + ProgramDir() + "broken.hvt");
   EXPECT_TRUE(form->Tree().Empty());
-  EXPECT_EQ(form->CurrentDataFile(), ProgramDir() + "default.hvt");
+  // The last whole save's file stays the current one after a failed load.
+  EXPECT_EQ(form->CurrentDataFile(), ProgramDir() + "dir.d/noext");
 
   dialogs.fileAnswers.push_back(ProgramDir() + "no/such/folder/x.hvt");
   form->MISaveClick();  // nothing to save in an empty tree: no dialog at all

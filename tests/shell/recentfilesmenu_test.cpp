@@ -92,10 +92,10 @@ TEST_F(RecentFilesMenuTest, LoadedAndSavedFilesAreListedAboveExitNewestFirst) {
   Widget<QAction>(*form, "MISavetree")->trigger();
   dialogs.fileAnswers.push_back(ProgramDir() + "text.txt");
   Widget<QAction>(*form, "MISaveAsText")->trigger();
-  dialogs.fileAnswers.push_back(files[0]);
-  Widget<QAction>(*form, "MICombine")->trigger();
   dialogs.fileAnswers.push_back(ProgramDir() + "text.txt");
   Widget<QAction>(*form, "MILoadFormText")->trigger();
+  dialogs.fileAnswers.push_back(files[0]);
+  Widget<QAction>(*form, "MICombine")->trigger();
   EXPECT_EQ(Shown(*form), before);
   EXPECT_TRUE(dialogs.messages.empty());
 }
@@ -111,6 +111,27 @@ TEST_F(RecentFilesMenuTest, ChoosingOneLoadsItAsTheCurrentDataFile) {
   EXPECT_EQ(Shown(*form), (std::vector<std::string>{a, b}));
   EXPECT_EQ(form->Tree().Count(), 1);
   EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(RecentFilesMenuTest, UnsavedEditsAreOfferedForSavingFirst) {
+  const std::string a = Catalogue("a.hvt"), b = Catalogue("b.hvt");
+  Load(a);
+  Load(b);
+  form->Tree().AddMainItem(test::Entry("Added"));
+  form->Tree().Modified = true;
+  dialogs.answers.push_back(TMsgResult::Cancel);
+  Item(*form, 1)->trigger();
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].buttons, TMsgButtons::YesNoCancel);
+  EXPECT_EQ(form->CurrentDataFile(), b);
+  EXPECT_EQ(form->Tree().Count(), 2);
+  EXPECT_EQ(Shown(*form), (std::vector<std::string>{b, a}));
+
+  dialogs.answers.push_back(TMsgResult::No);
+  Item(*form, 1)->trigger();
+  EXPECT_EQ(TopCaption(), "a.hvt");
+  EXPECT_EQ(form->CurrentDataFile(), a);
+  EXPECT_EQ(Shown(*form), (std::vector<std::string>{a, b}));
 }
 
 TEST_F(RecentFilesMenuTest, AFileThatIsGoneIsTakenOffTheListWithAMessage) {
