@@ -179,5 +179,6 @@ inline constexpr int kMsgMakeNewStore = 80;
 inline constexpr int kMsgCannotUseStore = 81;
 inline constexpr int kMsgChooseStore = 82;
 inline constexpr int kMsgRegistryChangeUndone = 83;
+inline constexpr int kMsgRecentFileGone = 105;  // followed by the file name
 
 }  // namespace hv

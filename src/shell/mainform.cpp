@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QStyle>
 #include <QTreeView>
 
 #include <filesystem>
@@ -24,9 +25,12 @@
 #include "shell/finddialog.h"
 #include "shell/listingcommands.h"
 #include "shell/maintainercommands.h"
+#include "shell/placement_rules.h"
+#include "shell/recentfilesmenu.h"
 #include "shell/searchcommands.h"
 #include "shell/startup_rules.h"
 #include "shell/storecommands.h"
+#include "shell/treedragfeedback.h"
 #include "shell/treeeditcommands.h"
 #include "shell/treehistory.h"
 #include "shell/treemodel.h"
@@ -48,6 +52,7 @@ TFormMain::TFormMain(TDialogs& dialogs, TFormMainOptions options, QWidget* paren
   backupFileName_ = BackupFileNameForToday();
 
   ui_->setupUi(this);
+  designedSize_ = size();
   model_ = std::make_unique<TDataTreeModel>(tree_);
   history_ = std::make_unique<TTreeHistory>(tree_);
   history_->OnModifiedChanged = [this](bool) { ShowCatalogueState(); };
@@ -157,12 +162,15 @@ bool TFormMain::FormShow() {
     return false;
   }
 
-  // 2. Settings.
-  TWindowGeometry geometry = CurrentGeometry();
+  // 2. Settings. Nothing stored yet (a first start) leaves the place to
+  // ApplyGeometry.
+  TWindowGeometry geometry;
+  geometry.Splitter = CurrentGeometry().Splitter;
   std::vector<TToolbarPlacement> toolbars = CurrentToolbars();
   settings_.Options.DefaultDAT = files_.CurrentDataFile;
   settings_.LoadSettings(geometry, toolbars, Docks());
   files_.CurrentDataFile = settings_.Options.DefaultDAT;
+  recentFiles_->Load();
   ApplyGeometry(geometry);
   ApplyToolbars(toolbars);
 
@@ -176,7 +184,8 @@ bool TFormMain::FormShow() {
   if (startup.load) {
     // The file named on the command line is the one the user works on.
     files_.CurrentDataFile = startup.file;
-    fileCommands_->LoadStartupFile(startup.file);
+    if (fileCommands_->LoadStartupFile(startup.file) && !args_.empty() && !maintainer_)
+      recentFiles_->Add(startup.file);  // named on the command line, it joins the recent files
   }
 
   // 7. The dialogs start in the current data file's folder.
@@ -243,17 +252,14 @@ TWindowGeometry TFormMain::CurrentGeometry() const {
 }
 
 void TFormMain::ApplyGeometry(const TWindowGeometry& g) {
-  if (g.Width > 200 && g.Height > 150) {
-    QRect r(g.Left, g.Top, g.Width, g.Height);
-    // Never restore a window onto a screen that is no longer there.
-    if (const QScreen* screen = QGuiApplication::screenAt(r.center()); !screen) {
-      if (const QScreen* primary = QGuiApplication::primaryScreen())
-        r.moveCenter(primary->availableGeometry().center());
-    }
-    setGeometry(r);
-  }
+  TScreenAreas areas;
+  if (const QScreen* primary = QGuiApplication::primaryScreen()) areas.primary = primary->availableGeometry();
+  for (const QScreen* screen : QGuiApplication::screens()) areas.screens.push_back(screen->availableGeometry());
+  // The frame is not known before the window is first shown.
+  const int titleBar = std::max(geometry().top() - frameGeometry().top(), style()->pixelMetric(QStyle::PM_TitleBarHeight));
+  setGeometry(PlaceMainWindow(g, areas, designedSize_, titleBar));
   if (g.Splitter > 0) {
-    const int total = std::max(ui_->Splitter1->width(), g.Width > 0 ? g.Width : width());
+    const int total = std::max(ui_->Splitter1->width(), width());
     ui_->Splitter1->setSizes({std::max(160, total - g.Splitter), g.Splitter});
   }
 }

@@ -49,9 +49,11 @@ class TFindDialog;
 class TFormAdd;
 class TListingCommands;
 class TMaintainerCommands;
+class TRecentFilesMenu;
 class TSearchCommands;
 class TSplashGradient;
 class TStoreCommands;
+class TTreeDragFeedback;
 class TTreeEditCommands;
 class TTreeHistory;
 
@@ -257,10 +259,12 @@ class TFormMain : public QMainWindow, private TCatalogueWindow {
   TAboutGRDBoxDlg* aboutBox_ = nullptr;
   TFindDialog* findDialog_ = nullptr;  // made by the first find command
   TFileDrag* fileDrag_ = nullptr;      // files dropped on the window
+  TTreeDragFeedback* dragFeedback_ = nullptr;  // a child of the tree: what a node dragged over it shows
   QActionGroup* languageGroup_ = nullptr;
   QAction* recentStoresEnd_ = nullptr;
   std::vector<QAction*> recentStoreItems_;
   QPointer<QMenu> parameterList_;
+  QSize designedSize_;  // as the form file lays the window out
 
   TDataTree tree_;
   // Dies before the tree it observes.
@@ -293,6 +297,7 @@ class TFormMain : public QMainWindow, private TCatalogueWindow {
   std::unique_ptr<TListingCommands> listingCommands_;
   std::unique_ptr<TMaintainerCommands> maintainerCommands_;
   std::unique_ptr<TStoreCommands> storeCommands_;
+  std::unique_ptr<TRecentFilesMenu> recentFiles_;  // its items under "File"
 
   // Last, so they go first: no event reaches a window whose parts are gone.
   std::vector<std::unique_ptr<TEventHook>> eventHooks_;

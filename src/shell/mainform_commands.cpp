@@ -18,8 +18,11 @@
 #include "shell/mainform.h"
 #include "shell/maintainercommands.h"
 #include "shell/policycommands.h"
+#include "shell/recentfilesmenu.h"
 #include "shell/searchcommands.h"
 #include "shell/storecommands.h"
+#include "shell/treedragfeedback.h"
+#include "shell/treeedit_rules.h"
 #include "shell/treeeditcommands.h"
 #include "shell/treehistory.h"
 #include "shell/treemodel.h"
@@ -125,6 +128,9 @@ void TFormMain::CreateCommandGroups() {
   maintainerCommands_ = std::make_unique<TMaintainerCommands>(
       Context(), [this]() -> TEntryInspector& { return *inspector_; }, versionSource);
   storeCommands_ = std::make_unique<TStoreCommands>(Context(), [this] { StoreSwitched(); });
+  recentFiles_ = std::make_unique<TRecentFilesMenu>(*ui_->MIFile, ui_->MIExit, dialogs_, lang_);
+  recentFiles_->OnOpen = [this](const std::string& file) { return fileCommands_->LoadFile(file); };
+  fileCommands_->OnDataFileUsed = [this](const std::string& file) { recentFiles_->Add(file); };
 }
 
 void TFormMain::ConnectCommands() {
@@ -217,6 +223,10 @@ void TFormMain::MIFindNextClick() {
 
 void TFormMain::WatchEvents() {
   QTreeView* tree = ui_->TreeView1;
+  // A node dragged over the tree shows where it would go, and where not.
+  dragFeedback_ = new TTreeDragFeedback(
+      *tree, [this](const QDropEvent& event) { return TreeView1DragOver(event.source()); },
+      [this](const QDropEvent&, const QModelIndex& target) { return CanMoveOnto(Selected(), model_->Node(target)); });
   eventHooks_.push_back(std::make_unique<TEventHook>(*tree, [this](QEvent* e) { return TreeView1Event(e); }));
   eventHooks_.push_back(
       std::make_unique<TEventHook>(*tree->viewport(), [this](QEvent* e) { return TreeViewportEvent(e); }));

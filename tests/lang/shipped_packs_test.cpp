@@ -34,6 +34,7 @@ const int kMessagesUsed[] = {
     69, 70, 71, 72, 73, 74, 75, 76, 77, 78,               // live state page
     79, 80, 81, 82,                                       // choosing the registry store
     83,                                                   // registry change taken back
+    105,                                                  // recent file no longer there
 };
 
 // Every interface text number a window uses.

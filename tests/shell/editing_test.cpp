@@ -29,6 +29,7 @@
 #include "shell/lkcombobox.h"
 #include "shell/mainform.h"
 #include "widgets/qttext.h"
+#include "shell/treedragfeedback.h"
 #include "shell/treemodel.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
@@ -528,6 +529,24 @@ TEST_F(DragTest, OnlyDragsFromTheTreeAreTaken) {
   QApplication::sendEvent(Widget<QTreeView>(*form, "TreeView1")->viewport(), &drop);
   EXPECT_EQ(Shape(Tree()), "A(Z),X(C)");
   EXPECT_FALSE(Tree().Modified);
+}
+
+// The tree's drag feedback is wired to the window's rules: a drag that is
+// not one of its own nodes is refused as it enters over any node (so no
+// moves follow) and highlights none.
+TEST_F(DragTest, OtherDragsAreRefusedOverTheTreeWithNothingHighlighted) {
+  const auto* feedback = Widget<QTreeView>(*form, "TreeView1")->findChild<TTreeDragFeedback*>();
+  ASSERT_TRUE(feedback);
+  form->SelectNode(x);
+  QMimeData data;
+  data.setText("some text");
+  for (TTreeNode* over : {a, z, c}) {
+    QDragEnterEvent enter(At(over), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.accept();
+    QApplication::sendEvent(Widget<QTreeView>(*form, "TreeView1")->viewport(), &enter);
+    EXPECT_FALSE(enter.isAccepted()) << over->Caption();
+    EXPECT_FALSE(feedback->Target().isValid()) << over->Caption();
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QPixmap>
+#include <QScreen>
 #include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QLabel>
@@ -17,6 +18,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "core/datafile.h"
 #include "core/textfile.h"
@@ -215,6 +217,38 @@ TEST_F(MainFormTest, ExitStoresSettingsAndTheCloseBoxDoesNot) {
   second->MIExitClick();
   EXPECT_FALSE(second->isVisible());
   EXPECT_EQ(readWidth(), 910);
+}
+
+TEST_F(MainFormTest, OpensCentredUnlessItsTitleBarWasLeftOnAScreen) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  auto centred = [&](const QRect& g) {
+    // The designed size as far as the screen holds it, room above for the title bar.
+    return screen.contains(g) && g.top() > screen.top() && std::abs(g.center().x() - screen.center().x()) <= 1 &&
+           g.width() == std::min(820, screen.width()) && g.height() > 0 && g.height() <= 560;
+  };
+  const struct {
+    const char* what;
+    std::optional<QRect> stored;
+    bool kept;
+  } cases[] = {
+      {"first start", std::nullopt, false},
+      {"title bar above the screen", QRect(0, 0, 500, 400), false},
+      {"on no screen", QRect(screen.right() + 500, 100, 500, 400), false},
+      {"on the screen", QRect(screen.left() + 40, screen.top() + 60, 500, 400), true},
+  };
+  for (const auto& c : cases) {
+    if (c.stored) {
+      SetOption("Left", std::to_string(c.stored->left()));
+      SetOption("Top", std::to_string(c.stored->top()));
+      SetOption("Width", std::to_string(c.stored->width()));
+      SetOption("Height", std::to_string(c.stored->height()));
+    }
+    auto form = Create();
+    ASSERT_TRUE(form->FormShow()) << c.what;
+    const QRect placed = form->geometry();
+    if (c.kept) EXPECT_EQ(placed, *c.stored) << c.what;
+    else EXPECT_TRUE(centred(placed)) << c.what << ": " << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
+  }
 }
 
 TEST_F(MainFormTest, NoLanguagePackMeansBuiltInTextsAndOneError) {
