@@ -9,6 +9,7 @@ hv_install_packages "${HV_BUILD_PACKAGES[@]}"
 hv_install_test_packages "${HV_TEST_PACKAGES[@]}"
 [ "$HV_SANITIZE" = 1 ] && hv_sanitizer_environment
 hv_build
+source "$HV_ROOT/scripts/windows_tests.sh"
 status=0
 (cd "$HV_BUILD" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc)" "$@") || status=$?
 if [ "$HV_SANITIZE" != 1 ]; then
@@ -17,6 +18,11 @@ if [ "$HV_SANITIZE" != 1 ]; then
     (cd "$HV_FUZZ_BUILD" && ctest --output-on-failure -j "$(nproc)" "$@") || status=$?
   else
     echo "No clang with libFuzzer: the fuzz corpus replays are skipped." >&2
+  fi
+  # The Windows build under Wine (skipped, with a note, without the cross
+  # compiler or Wine); HIVETRIMMER_WINDOWS_TESTS=0 leaves it out.
+  if [ "${HIVETRIMMER_WINDOWS_TESTS:-1}" != 0 ]; then
+    hv_windows_tests || status=1
   fi
 fi
 exit "$status"

@@ -56,6 +56,10 @@ HV_TEST_PACKAGES=(wine wine64 clang libclang-rt-dev libxml2-utils)
 # Also the desktop's tools that validate the desktop files and make the data file
 # association; dpkg-dev and file, with which CPack builds the Debian package.
 HV_TEST_PACKAGES+=(desktop-file-utils appstream shared-mime-info xdg-utils dpkg-dev file)
+# The Windows build of everything below the window, run under Wine: the
+# mingw-w64 cross compiler (posix threads, for std::thread) and GoogleTest's
+# sources to build with it.
+HV_TEST_PACKAGES+=(g++-mingw-w64-x86-64-posix googletest)
 
 # Installs the test packages without ever stopping the tests for them: a test
 # whose program is missing reports itself as skipped.

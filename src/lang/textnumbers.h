@@ -98,6 +98,11 @@ inline constexpr int kTxtViewLiveState = 98;
 inline constexpr int kTxtRegistryStoreMenu = 99;
 inline constexpr int kTxtRegistryStore = 100;
 inline constexpr int kTxtUndoRegistryChange = 101;
+inline constexpr int kTxtUndo = 102;
+inline constexpr int kTxtRedo = 103;
+inline constexpr int kTxtRename = 104;
+inline constexpr int kTxtFindNextCommand = 105;  // the menu item; the find dialog has its own
+inline constexpr int kTxtRefresh = 106;
 // The find dialog.
 inline constexpr int kTxtFindCaption = 110;
 inline constexpr int kTxtFindWhat = 111;
@@ -198,6 +203,7 @@ inline constexpr int kMsgMakeNewStore = 80;
 inline constexpr int kMsgCannotUseStore = 81;
 inline constexpr int kMsgChooseStore = 82;
 inline constexpr int kMsgRegistryChangeUndone = 83;
+inline constexpr int kMsgRecentFileGone = 105;  // followed by the file name
 // The entry editor's OK, for each field it needs and finds empty.
 inline constexpr int kMsgCaptionMissing = 90;
 inline constexpr int kMsgEntryKeyMissing = 91;

@@ -277,3 +277,15 @@ std::string AnsiUpperCase(std::string_view ansi) {
 }
 
 }  // namespace hv
+
+namespace hv {
+
+bool AnsiCodePageIsMultiByte() { return ucnv_getMaxCharSize(Converter()) > 1; }
+
+char16_t UnicodeLowerCase(char16_t c) {
+  if (c >= 0xD800 && c <= 0xDFFF) return c;
+  const UChar32 low = u_tolower(c);
+  return low <= 0xFFFF ? static_cast<char16_t>(low) : c;
+}
+
+}  // namespace hv

@@ -3,7 +3,9 @@
 // text, registry name and pack text) and Unicode.
 //
 // The code page is an ICU converter name: HIVETRIMMER_CODEPAGE when set and
-// known to ICU, else "windows-1252". Bytes the code page leaves undefined
+// known to ICU, else "windows-1252". In a Windows build it is the system's
+// ANSI code page ("windows-" and its number), or the one HIVETRIMMER_CODEPAGE
+// names ("windows-1251", "cp932", "Shift_JIS", ...), converted by Windows. Bytes the code page leaves undefined
 // map to the control character of the same number (as Windows does for
 // 1252), so single-byte texts survive a round trip unchanged. Characters the
 // code page cannot hold become "?".
@@ -56,5 +58,12 @@ std::string Utf16ToUtf8(std::u16string_view text);
 // gives it: each character is upper-cased on its own when the result is one
 // character of the code page; otherwise it stays as it is.
 std::string AnsiUpperCase(std::string_view ansi);
+
+// True when a character of the code page may take more than one byte.
+bool AnsiCodePageIsMultiByte();
+
+// The simple lower case of one UTF-16 unit (itself when it has none or when
+// that lies outside the basic plane); registry names compare by it.
+char16_t UnicodeLowerCase(char16_t c);
 
 }  // namespace hv

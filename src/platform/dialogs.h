@@ -10,7 +10,8 @@
 namespace hv {
 
 enum class TMsgKind { Information, Error, Warning, Confirmation };
-enum class TMsgButtons { Ok, YesNo, YesNoCancel };
+// YesNoDefaultNo: a question whose careless Enter must not do it (deleting).
+enum class TMsgButtons { Ok, YesNo, YesNoCancel, YesNoDefaultNo };
 enum class TMsgResult { Ok, Yes, No, Cancel };
 
 struct TFileDialogOptions {
@@ -46,8 +47,8 @@ class TDialogs {
   // Shorthands for the common boxes.
   void ShowInfo(const std::string& text) { MessageBox(TMsgKind::Information, text, TMsgButtons::Ok); }
   void ShowError(const std::string& text) { MessageBox(TMsgKind::Error, text, TMsgButtons::Ok); }
-  bool Confirm(const std::string& text) {
-    return MessageBox(TMsgKind::Confirmation, text, TMsgButtons::YesNo) == TMsgResult::Yes;
+  bool Confirm(const std::string& text, TMsgButtons buttons = TMsgButtons::YesNo) {
+    return MessageBox(TMsgKind::Confirmation, text, buttons) == TMsgResult::Yes;
   }
 };
 

@@ -1,8 +1,12 @@
 #include "platform/programfolders.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <pwd.h>
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -21,11 +25,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#ifdef _WIN32
+bool EndsInSeparator(const std::string& folder) { return folder.back() == '/' || folder.back() == '\\'; }
+#else
+bool EndsInSeparator(const std::string& folder) { return folder.back() == '/'; }
+#endif
+
 std::string WithSlash(std::string folder) {
-  if (folder.empty() || folder.back() != '/') folder.push_back('/');
+  if (folder.empty() || !EndsInSeparator(folder)) folder.push_back('/');
   return folder;
 }
 
+#ifdef _WIN32
+// Windows keeps per-user data in %LOCALAPPDATA% and settings in %APPDATA%;
+// an absolute XDG_* variable still wins, so tests can point both elsewhere.
+std::string XdgFolder(const char* variable, const char* windowsVariable) {
+  if (const char* value = std::getenv(variable); value && *value && fs::path(value).is_absolute()) return value;
+  if (const char* value = std::getenv(windowsVariable); value && *value) return value;
+  const char* profile = std::getenv("USERPROFILE");
+  return std::string(profile && *profile ? profile : ".") + "\\AppData\\Local";
+}
+#else
 std::string HomeFolder() {
   if (const char* h = std::getenv("HOME"); h && *h) return h;
   if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
@@ -37,6 +57,7 @@ std::string XdgFolder(const char* variable, const char* fallbackBelowHome) {
   if (value && *value == '/') return value;
   return HomeFolder() + fallbackBelowHome;
 }
+#endif
 
 bool IsDirectory(const fs::path& p) {
   std::error_code ec;
@@ -51,9 +72,24 @@ bool Exists(const fs::path& p) {
 }  // namespace
 
 std::string ExecutableFolder() {
+#ifdef _WIN32
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD n = ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return {};
+    if (n < path.size()) {
+      path.resize(n);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+#else
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   return ec || exe.empty() ? std::string() : WithSlash(exe.parent_path().string());
+#endif
 }
 
 TDataFolder DataFolderFor(const std::string& exeFolder) {
@@ -67,14 +103,30 @@ TDataFolder DataFolderFor(const std::string& exeFolder) {
 
 TDataFolder ProgramDataFolder() { return DataFolderFor(ExecutableFolder()); }
 
+#ifdef _WIN32
+std::string XdgDataHome() { return XdgFolder("XDG_DATA_HOME", "LOCALAPPDATA"); }
+
+std::string XdgConfigHome() { return XdgFolder("XDG_CONFIG_HOME", "APPDATA"); }
+#else
 std::string XdgDataHome() { return XdgFolder("XDG_DATA_HOME", "/.local/share"); }
 
 std::string XdgConfigHome() { return XdgFolder("XDG_CONFIG_HOME", "/.config"); }
+#endif
 
 std::string UserDataFolder() { return XdgDataHome() + "/hivetrimmer/"; }
 
 bool FolderWritable(const std::string& folder) {
+#ifdef _WIN32
+  // A folder's read-only attribute says nothing about its security; making
+  // a file there and removing it again is the only sure answer.
+  if (folder.empty()) return false;
+  char name[MAX_PATH];
+  if (::GetTempFileNameA(folder.c_str(), "hvw", 0, name) == 0) return false;
+  ::DeleteFileA(name);
+  return true;
+#else
   return !folder.empty() && ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+#endif
 }
 
 std::string OutputFolderFor(const TDataFolder& data) {

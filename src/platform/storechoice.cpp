@@ -33,7 +33,12 @@ std::string Normalised(const std::string& folder) {
   fs::path p = fs::absolute(folder, ec);
   if (ec) p = folder;
   std::string s = p.lexically_normal().string();
+#ifdef _WIN32
+  // "C:\" keeps its separator: without it, it names the drive's current folder.
+  while (s.size() > 3 && (s.back() == '/' || s.back() == '\\')) s.pop_back();
+#else
   while (s.size() > 1 && s.back() == '/') s.pop_back();
+#endif
   return s;
 }
 
@@ -47,7 +52,8 @@ std::vector<std::string> ReadList() {
     if (end == std::string::npos) end = bytes.size();
     std::string line = bytes.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty() && line.front() == '/') folders.push_back(line);
+    // Only absolute folders: a relative one would change with the current folder.
+    if (!line.empty() && fs::path(line).is_absolute()) folders.push_back(line);
     start = end + 1;
   }
   return folders;

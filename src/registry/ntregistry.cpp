@@ -1,7 +1,5 @@
 #include "registry/ntregistry.h"
 
-#include <unicode/ucnv.h>
-
 #include <cstring>
 
 #include "platform/codepage.h"
@@ -23,19 +21,7 @@ std::string WithName(const char* pattern, std::string_view name) {
 
 // On Windows NT the name lengths of RegQueryInfoKey count UTF-16 units; an
 // ANSI buffer needs twice that under a double-byte code page.
-bool IsDoubleByteCodePage() {
-  thread_local std::string checked;
-  thread_local bool doubleByte = false;
-  const std::string name = AnsiCodePageName();
-  if (name != checked) {
-    UErrorCode err = U_ZERO_ERROR;
-    UConverter* conv = ucnv_open(name.c_str(), &err);
-    doubleByte = U_SUCCESS(err) && ucnv_getMaxCharSize(conv) > 1;
-    if (conv) ucnv_close(conv);
-    checked = name;
-  }
-  return doubleByte;
-}
+bool IsDoubleByteCodePage() { return AnsiCodePageIsMultiByte(); }
 
 }  // namespace
 

@@ -1,9 +1,14 @@
 #include "registry/regedit_open.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+#else
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -13,7 +18,9 @@
 #include "platform/storechoice.h"
 #include "registry/registry_access.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace hv {
 namespace {
@@ -23,6 +30,7 @@ bool IsRegularFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+#ifndef _WIN32
 // Starts argv[0] with env in a new session, not as our child: the editor
 // outlives us and leaves no zombie behind. True once exec has succeeded.
 bool SpawnDetached(const std::vector<std::string>& args, const std::vector<std::string>& env) {
@@ -77,6 +85,8 @@ bool SpawnDetached(const std::vector<std::string>& args, const std::vector<std::
   return started;
 }
 
+#endif
+
 }  // namespace
 
 bool IsWinePrefix(const std::string& folder) { return IsWinePrefixFolder(folder); }
@@ -86,11 +96,19 @@ std::string FindProgramOnPath(std::string_view program) {
   if (!path || program.empty()) return {};
   std::string_view rest(path);
   while (true) {
+#ifdef _WIN32
+    const std::size_t colon = rest.find(';');
+#else
     const std::size_t colon = rest.find(':');
+#endif
     std::string dir(rest.substr(0, colon));
     if (dir.empty()) dir = ".";
     const std::string candidate = dir + "/" + std::string(program);
+#ifdef _WIN32
+    if (IsRegularFile(candidate)) return candidate;
+#else
     if (IsRegularFile(candidate) && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+#endif
     if (colon == std::string_view::npos) return {};
     rest.remove_prefix(colon + 1);
   }
@@ -101,6 +119,14 @@ TRegeditResult OpenInRegedit(std::string_view path, std::string_view valueName) 
 }
 
 TRegeditResult OpenInRegedit(std::string_view, std::string_view, const std::string& storeFolder) {
+#ifdef _WIN32
+  // The system's editor shows the system's registry: only when that is the
+  // registry in use (no store folder) does it show what the program works on.
+  if (!storeFolder.empty()) return TRegeditResult::NotWinePrefix;
+  const INT_PTR code = reinterpret_cast<INT_PTR>(
+      ::ShellExecuteA(nullptr, "open", "regedit.exe", nullptr, nullptr, SW_SHOWNORMAL));
+  return code > 32 ? TRegeditResult::Started : TRegeditResult::StartFailed;
+#else
   if (!IsWinePrefix(storeFolder)) return TRegeditResult::NotWinePrefix;
   const std::string wine = FindProgramOnPath("wine");
   if (wine.empty()) return TRegeditResult::WineNotFound;
@@ -116,6 +142,7 @@ TRegeditResult OpenInRegedit(std::string_view, std::string_view, const std::stri
   const std::filesystem::path prefix = std::filesystem::absolute(storeFolder, ec);
   env.push_back("WINEPREFIX=" + (ec ? storeFolder : prefix.string()));
   return SpawnDetached({wine, "regedit"}, env) ? TRegeditResult::Started : TRegeditResult::StartFailed;
+#endif
 }
 
 }  // namespace hv

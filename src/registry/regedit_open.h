@@ -3,6 +3,9 @@
 // Here that is Wine's regedit, started on the store when the store is a
 // Wine prefix. Wine's editor cannot be steered to a key from outside, so
 // it opens at its own start position; the key and value are not selected.
+// A Windows build starts the system's regedit.exe when the program works on
+// the system's registry (and refuses for a store folder, which regedit does
+// not show).
 #include <string>
 #include <string_view>
 

@@ -95,8 +95,10 @@ std::string RegDwordData(uint32_t value) {
 
 std::string RegHexBytes(std::string_view bytes) { return HexByteText(bytes, ','); }
 
-bool RegValueLine(TRegFileFormat format, std::u16string_view name, uint32_t win32Type, std::string_view data,
-                  std::u16string* line, std::string* why) {
+namespace {
+
+bool ValueLine(TRegFileFormat format, std::u16string_view name, uint32_t win32Type, std::string_view data,
+               std::u16string* line, std::string* why) {
   const bool ansi = format == TRegFileFormat::Regedit4;
   if (ansi && !FitsCodePage(name)) {
     *why = "the value name cannot be written: " + CodePageProblem();
@@ -142,6 +144,23 @@ bool RegValueLine(TRegFileFormat format, std::u16string_view name, uint32_t win3
   std::string bytes(data);
   if (ansi) Utf16ToAnsiExact(text, &bytes);
   *line += HexTypeData(win32Type, bytes);
+  return true;
+}
+
+}  // namespace
+
+bool RegValueLine(TRegFileFormat format, std::u16string_view name, uint32_t win32Type, std::string_view data,
+                  std::u16string* line, std::string* why) {
+  if (!ValueLine(format, name, win32Type, data, line, why)) return false;
+  // Windows' reg export writes its numbers in lower case ("dword:0000001a",
+  // "hex:0a,ff"); REGEDIT4 files are the backup file's undo records, whose
+  // format has them in upper case.
+  if (format == TRegFileFormat::Version5) {
+    const std::size_t dataStart = name.empty() ? 2 : RegEscape(name).size() + 3;
+    if (dataStart < line->size() && (*line)[dataStart] != u'"')
+      for (std::size_t i = dataStart; i < line->size(); ++i)
+        if ((*line)[i] >= u'A' && (*line)[i] <= u'F') (*line)[i] = static_cast<char16_t>((*line)[i] + 32);
+  }
   return true;
 }
 

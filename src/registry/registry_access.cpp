@@ -2,9 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/hivestore.h"
+#ifdef _WIN32
+#include "platform/win32/win32registry.h"
+#endif
 
 namespace hv {
 namespace {
@@ -65,6 +69,16 @@ State& TheState() {
 // Caller holds the mutex.
 void OpenDefaultLocked(State& s) {
   if (s.backend) return;
+#ifdef _WIN32
+  // On Windows the registry is the system's own unless a store folder is
+  // named.
+  if (const char* env = std::getenv("HIVETRIMMER_REGISTRY"); !env || !*env) {
+    s.backend = OpenWin32Registry();
+    s.folder.clear();
+    s.openError.clear();
+    return;
+  }
+#endif
   const std::string folder = DefaultRegistryFolder();
   std::string error;
   std::unique_ptr<RegistryBackend> store = OpenHiveStore(folder, &error);

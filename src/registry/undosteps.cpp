@@ -44,7 +44,11 @@ std::string BackupFileName(int year, int month, int day) {
 std::string BackupFileNameForToday() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
   localtime_r(&now, &local);
+#endif
   return BackupFileName(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 

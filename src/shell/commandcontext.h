@@ -12,6 +12,8 @@
 
 namespace hv {
 
+class TTreeHistory;
+
 // The file the catalogue came from and where the file dialogs start.
 struct TCatalogueFiles {
   std::string CurrentDataFile;
@@ -33,12 +35,16 @@ class TCatalogueWindow {
   virtual void ShowStatusCount() = 0;
   // The splash notice for long operations; none when switched off.
   virtual TBusyNotice* Splash() const = 0;
+  // The title names the current data file and marks unsaved changes.
+  virtual void ShowCatalogueState() = 0;
 };
 
 struct TCommandContext {
   using TMessageText = std::function<std::string(int)>;
 
   TDataTree& Tree;
+  // Every edit of the tree goes through it, so that it can be undone.
+  TTreeHistory& History;
   TDialogs& Dialogs;
   TMessageText MessageText;
   TCatalogueFiles& Files;

@@ -7,6 +7,7 @@
 #include "core/textrules.h"
 #include "lang/textnumbers.h"
 #include "shell/startup_rules.h"
+#include "shell/treehistory.h"
 
 namespace hv {
 
@@ -45,47 +46,86 @@ bool TFileCommands::Save(const TTreeNode* subtree, bool text) {
     c_.Dialogs.ShowError(r.reason);
     return false;
   }
+  if (!text && !subtree) {
+    // The catalogue now lives in that file: it is the one the user works on.
+    c_.Files.CurrentDataFile = fileName;
+    c_.History.Saved();
+    c_.Window.ShowCatalogueState();
+    if (OnDataFileUsed) OnDataFileUsed(fileName);
+  }
   return true;
 }
 
+bool TFileCommands::ReadableAsCatalogue(const std::string& fileName, bool text) {
+  TDataTree scratch;
+  const TFileResult r = text ? LoadTextFile(scratch, false, fileName, nullptr)
+                             : LoadDataFile(scratch, false, fileName, nullptr);
+  if (r.status == TFileStatus::OpenFailed) c_.Dialogs.ShowError(r.reason);
+  else if (!r.ok()) c_.ShowFileError(kMsgCannotRead, fileName);
+  return r.ok();
+}
+
 bool TFileCommands::Load(bool combine, bool text) {
+  // Loading replaces the catalogue: unsaved changes are offered for saving first.
+  if (!combine && !SaveBeforeExit()) return false;
   const std::optional<std::string> chosen = c_.Dialogs.OpenFile(DataFileDialog(false, text));
-  if (!chosen) return false;
-  if (text) c_.Files.OpenDialogDir = FolderOf(*chosen);
+  if (!chosen || !Read(*chosen, combine, text)) return false;
+  if (!combine && !text && OnDataFileUsed) OnDataFileUsed(*chosen);
+  return true;
+}
+
+bool TFileCommands::LoadFile(const std::string& fileName) {
+  return SaveBeforeExit() && Read(fileName, false, false);
+}
+
+bool TFileCommands::Read(const std::string& fileName, bool combine, bool text) {
+  if (text) c_.Files.OpenDialogDir = FolderOf(fileName);
+  // A file that cannot be read whole must not take the open catalogue with
+  // it, so a combine reads it once on its own first.
+  if (combine && !ReadableAsCatalogue(fileName, text)) {
+    c_.Window.ShowSelected();
+    return false;
+  }
+  if (!combine) c_.History.Reset();
   TBusyNotice* splash = c_.Window.Splash();
-  const TFileResult r = text ? LoadTextFile(c_.Tree, combine, *chosen, splash)
-                             : LoadDataFile(c_.Tree, combine, *chosen, splash);
+  const TFileResult r = text ? LoadTextFile(c_.Tree, combine, fileName, splash)
+                             : LoadDataFile(c_.Tree, combine, fileName, splash);
   c_.Window.ShowStatusCount();
   // A text file chosen for loading becomes the current data file whatever the
-  // outcome, so the shutdown prompt offers its name with ".hvt".
-  if (text) c_.Files.CurrentDataFile = *chosen;
+  // outcome, so the shutdown prompt offers its name with ".hvt". A combined
+  // file never does: the catalogue still belongs to the file it came from.
+  if (text && !combine) c_.Files.CurrentDataFile = fileName;
+  if (combine) c_.History.Update();
+  if (!combine && r.ok()) c_.Files.CurrentDataFile = fileName;
+  c_.Window.ShowCatalogueState();
   if (r.status == TFileStatus::OpenFailed) {
     c_.Dialogs.ShowError(r.reason);
     c_.Window.ShowSelected();
     return false;
   }
   if (!r.ok()) {
-    c_.ShowFileError(kMsgCannotRead, *chosen);
+    c_.ShowFileError(kMsgCannotRead, fileName);
     c_.Window.ShowSelected();
     return false;
   }
-  c_.Files.CurrentDataFile = *chosen;
-  c_.Files.OpenDialogDir = FolderOf(*chosen);
+  c_.Files.OpenDialogDir = FolderOf(fileName);
   c_.Window.SelectNode(c_.Tree.First());
   return true;
 }
 
-void TFileCommands::LoadStartupFile(const std::string& fileName) {
+bool TFileCommands::LoadStartupFile(const std::string& fileName) {
   std::FILE* probe = std::fopen(fileName.c_str(), "rb");
   if (!probe) {
     c_.Dialogs.ShowInfo(CutMessage(c_.Msg(kMsgFileMissing) + " " + fileName + " " + c_.Msg(kMsgFileMissing2) + "\r" +
                                    c_.Msg(kMsgFileMissing3)));
-    return;
+    return false;
   }
   std::fclose(probe);
+  c_.History.Reset();
   const TFileResult r = LoadDataFile(c_.Tree, false, fileName, c_.Window.Splash());
   c_.Window.ShowStatusCount();
   if (!r.ok()) c_.ShowFileError(kMsgCannotRead, fileName);
+  return r.ok();
 }
 
 bool TFileCommands::SaveBeforeExit() {
@@ -102,7 +142,9 @@ bool TFileCommands::SaveBeforeExit() {
       c_.Dialogs.ShowError(r.reason);
       return false;
     }
+    c_.History.Saved();
   }
+  c_.Window.ShowCatalogueState();
   return true;
 }
 

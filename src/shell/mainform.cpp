@@ -7,7 +7,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QStyle>
 #include <QTreeView>
+
+#include <filesystem>
 
 #include "core/datafile.h"
 #include "core/textrules.h"
@@ -22,11 +25,15 @@
 #include "shell/finddialog.h"
 #include "shell/listingcommands.h"
 #include "shell/maintainercommands.h"
+#include "shell/placement_rules.h"
 #include "shell/qttranslations.h"
+#include "shell/recentfilesmenu.h"
 #include "shell/searchcommands.h"
 #include "shell/startup_rules.h"
 #include "shell/storecommands.h"
+#include "shell/treedragfeedback.h"
 #include "shell/treeeditcommands.h"
+#include "shell/treehistory.h"
 #include "shell/treemodel.h"
 #include "ui_mainform.h"
 #include "version.h"
@@ -46,7 +53,10 @@ TFormMain::TFormMain(TDialogs& dialogs, TFormMainOptions options, QWidget* paren
   backupFileName_ = BackupFileNameForToday();
 
   ui_->setupUi(this);
+  designedSize_ = size();
   model_ = std::make_unique<TDataTreeModel>(tree_);
+  history_ = std::make_unique<TTreeHistory>(tree_);
+  history_->OnModifiedChanged = [this](bool) { ShowCatalogueState(); };
   CompleteLayout();
   splash_ = std::make_unique<TSplashNotice>(*splashGradient_, [this](int k) { return Msg(k); });
   CreateEntryView();
@@ -62,12 +72,13 @@ TFormMain::TFormMain(TDialogs& dialogs, TFormMainOptions options, QWidget* paren
   files_.CurrentDataFile = programDir_ + kDefaultDataFileName;
   ui_->EditValue->clear();
   FillAboutBox();
-  setWindowTitle(kProgramCaption);
 
   CreateCommandGroups();
   ConnectCommands();
+  AssignKeys();
   WatchEvents();
   ShowStatusCount();
+  ShowCatalogueState();
 }
 
 TFormMain::~TFormMain() {
@@ -77,6 +88,7 @@ TFormMain::~TFormMain() {
   for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
   model_->disconnect(this);
   model_->OnEdited = nullptr;
+  history_->OnModifiedChanged = nullptr;
   fileDrag_->OnDrop = nullptr;
 }
 
@@ -130,8 +142,14 @@ void TFormMain::SelectNode(TTreeNode* node) {
 
 void TFormMain::FocusTree() { ui_->TreeView1->setFocus(); }
 
-bool TFormMain::FormShow() {
-  // 1. The start-up password; a failure ends the program unseen.
+void TFormMain::ShowCatalogueState() {
+  // Qt shows "[*]" as "*" while the window is modified, else nothing.
+  const std::string file = std::filesystem::path(files_.CurrentDataFile).filename().string();
+  setWindowTitle(QString(kProgramCaption) + " - " + FileNameToQt(file) + "[*]");
+  setWindowModified(tree_.Modified);
+}
+
+bool TFormMain::StartupPasswordAccepted() {
   TOnLoadPassword OnLoadPassword1(dialogs_);
   OnLoadPassword1.Caption = Msg(kMsgPasswordCaption);
   OnLoadPassword1.Texts = {.Prompt = lang_.InterfaceText(kTxtEnterPassword),
@@ -143,19 +161,27 @@ bool TFormMain::FormShow() {
   OnLoadPassword1.RegParamPassword = kPasswordSwitchName;
   OnLoadPassword1.ValueDisablePass = kPasswordOff;
   passwordEnabled_ = OnLoadPassword1.PasswordEnabled();
-  if (!OnLoadPassword1.Execute()) {
+  return OnLoadPassword1.Execute();
+}
+
+bool TFormMain::FormShow() {
+  // 1. The start-up password; a failure ends the program unseen.
+  if (!StartupPasswordAccepted()) {
     move(x(), 3000);
     closingAllowed_ = true;
     close();
     return false;
   }
 
-  // 2. Settings.
-  TWindowGeometry geometry = CurrentGeometry();
+  // 2. Settings. Nothing stored yet (a first start) leaves the place to
+  // ApplyGeometry.
+  TWindowGeometry geometry;
+  geometry.Splitter = CurrentGeometry().Splitter;
   std::vector<TToolbarPlacement> toolbars = CurrentToolbars();
   settings_.Options.DefaultDAT = files_.CurrentDataFile;
   settings_.LoadSettings(geometry, toolbars, Docks());
   files_.CurrentDataFile = settings_.Options.DefaultDAT;
+  recentFiles_->Load();
   ApplyGeometry(geometry);
   ApplyToolbars(toolbars);
 
@@ -166,7 +192,12 @@ bool TFormMain::FormShow() {
   // 4.-6. The start-up file.
   const TStartupFile startup =
       ChooseStartupFile(args_, maintainer_, files_.CurrentDataFile, settings_.Options.LoadOnStartUp);
-  if (startup.load) fileCommands_->LoadStartupFile(startup.file);
+  if (startup.load) {
+    // The file named on the command line is the one the user works on.
+    files_.CurrentDataFile = startup.file;
+    if (fileCommands_->LoadStartupFile(startup.file) && !args_.empty() && !maintainer_)
+      recentFiles_->Add(startup.file);  // named on the command line, it joins the recent files
+  }
 
   // 7. The dialogs start in the current data file's folder.
   files_.OpenDialogDir = files_.SaveDialogDir = FolderOf(files_.CurrentDataFile);
@@ -176,6 +207,7 @@ bool TFormMain::FormShow() {
   ui_->LabelStat->setText(ToQt(Msg(kMsgKeyStatusStart)));
   ui_->EKey->clear();
   Splitter1Moved();
+  ShowCatalogueState();
   return true;
 }
 
@@ -231,17 +263,14 @@ TWindowGeometry TFormMain::CurrentGeometry() const {
 }
 
 void TFormMain::ApplyGeometry(const TWindowGeometry& g) {
-  if (g.Width > 200 && g.Height > 150) {
-    QRect r(g.Left, g.Top, g.Width, g.Height);
-    // Never restore a window onto a screen that is no longer there.
-    if (const QScreen* screen = QGuiApplication::screenAt(r.center()); !screen) {
-      if (const QScreen* primary = QGuiApplication::primaryScreen())
-        r.moveCenter(primary->availableGeometry().center());
-    }
-    setGeometry(r);
-  }
+  TScreenAreas areas;
+  if (const QScreen* primary = QGuiApplication::primaryScreen()) areas.primary = primary->availableGeometry();
+  for (const QScreen* screen : QGuiApplication::screens()) areas.screens.push_back(screen->availableGeometry());
+  // The frame is not known before the window is first shown.
+  const int titleBar = std::max(geometry().top() - frameGeometry().top(), style()->pixelMetric(QStyle::PM_TitleBarHeight));
+  setGeometry(PlaceMainWindow(g, areas, designedSize_, titleBar));
   if (g.Splitter > 0) {
-    const int total = std::max(ui_->Splitter1->width(), g.Width > 0 ? g.Width : width());
+    const int total = std::max(ui_->Splitter1->width(), width());
     ui_->Splitter1->setSizes({std::max(160, total - g.Splitter), g.Splitter});
   }
 }

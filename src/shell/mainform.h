@@ -50,10 +50,13 @@ class TFormAdd;
 class TListingCommands;
 class TMaintainerCommands;
 class TQtTranslations;
+class TRecentFilesMenu;
 class TSearchCommands;
 class TSplashGradient;
 class TStoreCommands;
+class TTreeDragFeedback;
 class TTreeEditCommands;
+class TTreeHistory;
 
 struct TFormMainOptions {
   std::string programDir;         // with a trailing separator
@@ -171,6 +174,8 @@ class TFormMain : public QMainWindow, private TCatalogueWindow {
   void MIFindClick(QObject* sender);
   void FindDialog1Find();
   void FindDialog1Close();
+  // "Find next" (F3).
+  void MIFindNextClick();
   // --- tree editing (treeeditcommands.h) ---
   // Add main item, Add subitem and Change; item is the menu item chosen.
   void MenuItemAddClick(QAction* item);
@@ -202,6 +207,10 @@ class TFormMain : public QMainWindow, private TCatalogueWindow {
   QMenu* NewMenu(const char* name, std::initializer_list<const char*> actions);
   // mainform_commands.cpp
   void ConnectCommands();
+  void AssignKeys();
+  void ConnectTreeHistory();
+  // Undo (true) or redo of the newest tree edit, then the views follow.
+  void TreeHistoryStep(bool undo);
   void WatchEvents();
   void CreateCommandGroups();
   TCommandContext Context();
@@ -213,8 +222,11 @@ class TFormMain : public QMainWindow, private TCatalogueWindow {
   void ShowSelected() override { TreeView1Click(); }
   void ShowStatusCount() override;
   TBusyNotice* Splash() const override;
+  void ShowCatalogueState() override;
 
   bool FormClose();  // false: the close is cancelled
+  // Asks for the start-up password when it is switched on.
+  bool StartupPasswordAccepted();
   void FillAboutBox();
   void ShowRegistryStore();
   void StoreSwitched();
@@ -248,14 +260,17 @@ class TFormMain : public QMainWindow, private TCatalogueWindow {
   TAboutGRDBoxDlg* aboutBox_ = nullptr;
   TFindDialog* findDialog_ = nullptr;  // made by the first find command
   TFileDrag* fileDrag_ = nullptr;      // files dropped on the window
+  TTreeDragFeedback* dragFeedback_ = nullptr;  // a child of the tree: what a node dragged over it shows
   QActionGroup* languageGroup_ = nullptr;
   QAction* recentStoresEnd_ = nullptr;
   std::vector<QAction*> recentStoreItems_;
   QPointer<QMenu> parameterList_;
+  QSize designedSize_;  // as the form file lays the window out
 
   TDataTree tree_;
   // Dies before the tree it observes.
   std::unique_ptr<TDataTreeModel> model_;
+  std::unique_ptr<TTreeHistory> history_;
   TLang lang_;
   std::unique_ptr<TQtTranslations> qtTranslations_;  // Qt's own texts in the pack's language
   TSettingsStore settings_;
@@ -284,6 +299,7 @@ class TFormMain : public QMainWindow, private TCatalogueWindow {
   std::unique_ptr<TListingCommands> listingCommands_;
   std::unique_ptr<TMaintainerCommands> maintainerCommands_;
   std::unique_ptr<TStoreCommands> storeCommands_;
+  std::unique_ptr<TRecentFilesMenu> recentFiles_;  // its items under "File"
 
   // Last, so they go first: no event reaches a window whose parts are gone.
   std::vector<std::unique_ptr<TEventHook>> eventHooks_;

@@ -7,6 +7,7 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QTreeView>
+#include <QUndoStack>
 
 #include "lang/textnumbers.h"
 #include "shell/eventhook.h"
@@ -17,9 +18,13 @@
 #include "shell/mainform.h"
 #include "shell/maintainercommands.h"
 #include "shell/policycommands.h"
+#include "shell/recentfilesmenu.h"
 #include "shell/searchcommands.h"
 #include "shell/storecommands.h"
+#include "shell/treedragfeedback.h"
+#include "shell/treeedit_rules.h"
 #include "shell/treeeditcommands.h"
+#include "shell/treehistory.h"
 #include "shell/treemodel.h"
 #include "ui_mainform.h"
 #include "widgets/qttext.h"
@@ -80,6 +85,26 @@ constexpr TCommandBinding kCommands[] = {
     {"SBAbout", &TFormMain::MIAboutClick},
 };
 
+// The desktop's keys for the commands that have one, shown in the menus;
+// the usual key where the desktop defines none (Quit on some).
+struct TKeyBinding {
+  const char* action;
+  QKeySequence::StandardKey key;
+  QKeyCombination usual;
+};
+constexpr TKeyBinding kStandardKeys[] = {
+    {"MILoad", QKeySequence::Open, Qt::CTRL | Qt::Key_O},
+    {"MISave", QKeySequence::Save, Qt::CTRL | Qt::Key_S},
+    {"MIFindTheme", QKeySequence::Find, Qt::CTRL | Qt::Key_F},
+    {"MIFindNext", QKeySequence::FindNext, QKeyCombination(Qt::Key_F3)},
+    {"MIHelpTopic", QKeySequence::HelpContents, QKeyCombination(Qt::Key_F1)},
+    {"MIRefresh", QKeySequence::Refresh, QKeyCombination(Qt::Key_F5)},
+    {"MIExit", QKeySequence::Quit, Qt::CTRL | Qt::Key_Q},
+    {"MIUndo", QKeySequence::Undo, Qt::CTRL | Qt::Key_Z},
+    // Ctrl+Y as well as the desktop's own, which users of other desktops press.
+    {"MIRedo", QKeySequence::Redo, Qt::CTRL | Qt::Key_Y},
+};
+
 // Handlers that are told which of their items was chosen.
 constexpr const char* kAddCommands[] = {"MenuItemAdd", "MenuItemAddsubitem", "MenuItemCh",
                                         "miAddMainItem", "miAddSubItem",       "miChange"};
@@ -88,7 +113,7 @@ constexpr const char* kFindCommands[] = {"MIFindTheme", "MIFindKey", "MIFindPar"
 }  // namespace
 
 TCommandContext TFormMain::Context() {
-  return {tree_, dialogs_, [this](int k) { return Msg(k); }, files_, *this, programDir_};
+  return {tree_, *history_, dialogs_, [this](int k) { return Msg(k); }, files_, *this, programDir_};
 }
 
 void TFormMain::CreateCommandGroups() {
@@ -103,6 +128,9 @@ void TFormMain::CreateCommandGroups() {
   maintainerCommands_ = std::make_unique<TMaintainerCommands>(
       Context(), [this]() -> TEntryInspector& { return *inspector_; }, versionSource);
   storeCommands_ = std::make_unique<TStoreCommands>(Context(), [this] { StoreSwitched(); });
+  recentFiles_ = std::make_unique<TRecentFilesMenu>(*ui_->MIFile, ui_->MIExit, dialogs_, lang_);
+  recentFiles_->OnOpen = [this](const std::string& file) { return fileCommands_->LoadFile(file); };
+  fileCommands_->OnDataFileUsed = [this](const std::string& file) { recentFiles_->Add(file); };
 }
 
 void TFormMain::ConnectCommands() {
@@ -116,6 +144,10 @@ void TFormMain::ConnectCommands() {
     QAction* a = findChild<QAction*>(name);
     connect(a, &QAction::triggered, this, [this, a] { MIFindClick(a); });
   }
+  ConnectTreeHistory();
+  connect(ui_->MIFindNext, &QAction::triggered, this, &TFormMain::MIFindNextClick);
+  connect(ui_->MIRefresh, &QAction::triggered, this, &TFormMain::TreeView1Click);
+  connect(ui_->miRename, &QAction::triggered, this, [this] { ui_->TreeView1->edit(ui_->TreeView1->currentIndex()); });
   connect(ui_->MIFile, &QMenu::aboutToShow, this, &TFormMain::MIFileClick);
   connect(ui_->MIActions, &QMenu::aboutToShow, this, &TFormMain::UpdateUndoRegistryChange);
   connect(ui_->MIOption, &QMenu::aboutToShow, this, &TFormMain::MIOptionClick);
@@ -147,8 +179,54 @@ void TFormMain::ConnectCommands() {
   connect(model_.get(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { searchCommands_->TreeReset(); });
 }
 
+void TFormMain::AssignKeys() {
+  for (const TKeyBinding& b : kStandardKeys) {
+    QList<QKeySequence> keys = QKeySequence::keyBindings(b.key);
+    if (!keys.contains(QKeySequence(b.usual))) keys.prepend(QKeySequence(b.usual));
+    findChild<QAction*>(b.action)->setShortcuts(keys);
+  }
+
+  // Delete and F2 act on the tree only: in a text field they edit the text.
+  // The tree itself deletes on Delete; the menus show the key.
+  for (QAction* a : {ui_->MenuItemDel, ui_->miDelete, ui_->miRename}) {
+    a->setShortcut(a == ui_->miRename ? QKeySequence(Qt::Key_F2) : QKeySequence(QKeySequence::Delete));
+    a->setShortcutContext(Qt::WidgetShortcut);
+    a->setAutoRepeat(false);
+  }
+  ui_->TreeView1->addAction(ui_->miRename);
+}
+
+void TFormMain::ConnectTreeHistory() {
+  QUndoStack& stack = history_->Stack();
+  ui_->MIUndo->setEnabled(false);
+  ui_->MIRedo->setEnabled(false);
+  connect(&stack, &QUndoStack::canUndoChanged, ui_->MIUndo, &QAction::setEnabled);
+  connect(&stack, &QUndoStack::canRedoChanged, ui_->MIRedo, &QAction::setEnabled);
+  connect(ui_->MIUndo, &QAction::triggered, this, [this] { TreeHistoryStep(true); });
+  connect(ui_->MIRedo, &QAction::triggered, this, [this] { TreeHistoryStep(false); });
+}
+
+void TFormMain::TreeHistoryStep(bool undo) {
+  QUndoStack& stack = history_->Stack();
+  if (undo ? !stack.canUndo() : !stack.canRedo()) return;
+  if (undo) stack.undo();
+  else stack.redo();
+  ShowStatusCount();
+  TreeView1Click();
+}
+
+void TFormMain::MIFindNextClick() {
+  // Goes on with the search under way; without one, starts a category search.
+  if (findDialog_ && findDialog_->isVisible()) FindDialog1Find();
+  else MIFindClick(ui_->MIFindTheme);
+}
+
 void TFormMain::WatchEvents() {
   QTreeView* tree = ui_->TreeView1;
+  // A node dragged over the tree shows where it would go, and where not.
+  dragFeedback_ = new TTreeDragFeedback(
+      *tree, [this](const QDropEvent& event) { return TreeView1DragOver(event.source()); },
+      [this](const QDropEvent&, const QModelIndex& target) { return CanMoveOnto(Selected(), model_->Node(target)); });
   eventHooks_.push_back(std::make_unique<TEventHook>(*tree, [this](QEvent* e) { return TreeView1Event(e); }));
   eventHooks_.push_back(
       std::make_unique<TEventHook>(*tree->viewport(), [this](QEvent* e) { return TreeViewportEvent(e); }));
@@ -179,6 +257,7 @@ void TFormMain::MIConvertfortranslateClick() { maintainerCommands_->ConvertForTr
 void TFormMain::MIConvertaftertranslateClick() { maintainerCommands_->ConvertAfterTranslate(); }
 void TFormMain::MIChck_for_existing_parameters_in_this_Windows_version_and_markClick() {
   maintainerCommands_->CheckExistingParameters();
+  history_->Update();  // marked entries are saved with the catalogue
 }
 
 // --- policy templates ---
@@ -186,6 +265,7 @@ void TFormMain::miImportPolicyTemplatesClick() {
   TPolicyImportCommand(Context(), lang_.InterfaceText(kTxtImportPolicyTemplates),
                        lang_.InterfaceText(kTxtTemplateLanguage))
       .Execute();
+  history_->Update();  // imported entries are saved with the catalogue
 }
 
 // --- the registry store ---

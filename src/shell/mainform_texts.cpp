@@ -41,6 +41,11 @@ constexpr TInterfaceText kTexts[] = {
     {"miChange", kTxtChangeItem},
     {"MenuItemDel", kTxtDeleteItem},
     {"miDelete", kTxtDeleteItem},
+    {"MIUndo", kTxtUndo},
+    {"MIRedo", kTxtRedo},
+    {"miRename", kTxtRename},
+    {"MIFindNext", kTxtFindNextCommand},
+    {"MIRefresh", kTxtRefresh},
     {"MISavetree", kTxtSaveSubtree},
     {"miSaveSubtree", kTxtSaveSubtree},
     {"MISavetreeastext", kTxtSaveSubtreeAsText},
@@ -155,7 +160,7 @@ void TFormMain::LanguageItemClick(QAction* item) {
   if (!lang_.SelectLanguage(FromQt(item->text()))) dialogs_.ShowError(lang_.LastError());
   ApplyInterfaceTexts();
   FillAboutBox();
-  setWindowTitle(kProgramCaption);
+  ShowCatalogueState();
   ShowStatusCount();
   TreeView1Click();
 }

@@ -19,6 +19,7 @@
 #include "registry/rootkeys.h"
 #include "shell/filedrag.h"
 #include "shell/mainform.h"
+#include "shell/treedragfeedback.h"
 #include "shell/treemodel.h"
 #include "ui_mainform.h"
 #include "widgets/icons.h"
@@ -153,7 +154,11 @@ void TFormMain::TreeView1KeyUp(QKeyEvent* event) {
 
 bool TFormMain::TreeView1Event(QEvent* event) {
   const QEvent::Type type = event->type();
-  if (type == QEvent::KeyPress) {
+  if (type == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+    // The tree deletes when the key is released (above): the menus' Delete
+    // shortcut must not delete once more when it is pressed.
+    event->accept();
+  } else if (type == QEvent::KeyPress) {
     treeKeyDown_ = true;
   } else if (type == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
     treeKeyDown_ = false;
@@ -177,13 +182,16 @@ bool TFormMain::TreeViewportEvent(QEvent* event) {
       treeMouseDown_ = false;
       return false;
     case QEvent::DragEnter:
-    case QEvent::DragMove: {
-      auto* drag = static_cast<QDragMoveEvent*>(event);
-      if (!TreeView1DragOver(drag->source())) return false;
-      drag->acceptProposedAction();
+    case QEvent::DragMove:
+      // Accepted, with the target highlighted, where a drop would move the
+      // node; refused elsewhere, so the pointer says so.
+      dragFeedback_->DragMove(*static_cast<QDragMoveEvent*>(event));
       return true;
-    }
+    case QEvent::DragLeave:
+      dragFeedback_->DragEnded();
+      return false;
     case QEvent::Drop: {
+      dragFeedback_->DragEnded();
       auto* drop = static_cast<QDropEvent*>(event);
       if (!TreeView1DragOver(drop->source())) return false;
       TreeView1DragDrop(drop->position().toPoint());

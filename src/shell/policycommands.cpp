@@ -58,6 +58,20 @@ std::vector<std::string> TPolicyImportCommand::ChooseInputs() {
   return {};
 }
 
+std::optional<std::string> TPolicyImportCommand::ChooseLanguage(const std::vector<std::string>& files) {
+  const std::vector<std::string> languages = policy::TemplateLanguages(files);
+  if (languages.empty()) {
+    c_.Dialogs.ShowError(CutMessage(c_.Msg(kMsgNoLanguage) + " " + FolderOf(files.front())));
+    return std::nullopt;
+  }
+  const std::size_t preferred = PreferredLanguage(languages, packLanguage_);
+  if (languages.size() == 1) return languages[preferred];
+  const std::optional<std::size_t> answer =
+      c_.Dialogs.ChooseItem(title_, c_.Msg(kMsgChooseLanguage), languages, preferred);
+  if (!answer || *answer >= languages.size()) return std::nullopt;
+  return languages[*answer];
+}
+
 void TPolicyImportCommand::Execute() {
   const std::vector<std::string> inputs = ChooseInputs();
   if (inputs.empty()) return;
@@ -68,18 +82,8 @@ void TPolicyImportCommand::Execute() {
     c_.Dialogs.ShowError(CutMessage(c_.Msg(kMsgImportFailed) + " " + Utf8ToAnsi(error)));
     return;
   }
-  const std::vector<std::string> languages = policy::TemplateLanguages(files);
-  if (languages.empty()) {
-    c_.Dialogs.ShowError(CutMessage(c_.Msg(kMsgNoLanguage) + " " + FolderOf(files.front())));
-    return;
-  }
-  std::size_t chosen = PreferredLanguage(languages, packLanguage_);
-  if (languages.size() > 1) {
-    const std::optional<std::size_t> answer =
-        c_.Dialogs.ChooseItem(title_, c_.Msg(kMsgChooseLanguage), languages, chosen);
-    if (!answer || *answer >= languages.size()) return;
-    chosen = *answer;
-  }
+  const std::optional<std::string> language = ChooseLanguage(files);
+  if (!language) return;
   // Imported records are new items: they get the version a new item gets.
   const std::optional<std::string> version = c_.Tree.NextItemVersion(&error);
   if (!version) {
@@ -88,7 +92,7 @@ void TPolicyImportCommand::Execute() {
   }
 
   policy::TImportOptions options;
-  options.language = languages[chosen];
+  options.language = *language;
   options.version = *version;
   TDataTree imported;
   policy::TImportResult r;

@@ -2,7 +2,9 @@
 // "Tools > Import policy templates...": Group Policy templates (a
 // PolicyDefinitions folder or chosen .admx files, in one of the languages
 // beside them) combined into the open catalogue as "Combine" does.
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "shell/commandcontext.h"
 
@@ -19,6 +21,9 @@ class TPolicyImportCommand {
  private:
   // The templates the user picks: a folder or files; empty when cancelled.
   std::vector<std::string> ChooseInputs();
+  // The language of the templates' texts: the only one, or the one the user
+  // chooses (the pack's offered first); none when there is none or cancelled.
+  std::optional<std::string> ChooseLanguage(const std::vector<std::string>& files);
 
   TCommandContext c_;
   std::string title_;

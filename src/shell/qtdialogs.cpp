@@ -23,9 +23,11 @@ QStringList QtNameFilters(const std::string& filter) {
   return out;
 }
 
+QWidget* TQtDialogs::ShownOwner() const { return owner_ && owner_->isVisible() ? owner_ : nullptr; }
+
 TMsgResult TQtDialogs::MessageBox(TMsgKind kind, const std::string& text, TMsgButtons buttons,
                                   const std::string& caption) {
-  QMessageBox box(owner_);
+  QMessageBox box(ShownOwner());
   box.setWindowTitle(caption.empty() ? QApplication::applicationDisplayName() : ToQt(caption));
   box.setText(ToQt(text));
   switch (kind) {
@@ -37,6 +39,10 @@ TMsgResult TQtDialogs::MessageBox(TMsgKind kind, const std::string& text, TMsgBu
   switch (buttons) {
     case TMsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
     case TMsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case TMsgButtons::YesNoDefaultNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      box.setDefaultButton(QMessageBox::No);
+      break;
     case TMsgButtons::YesNoCancel:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       break;
@@ -63,7 +69,7 @@ void Prepare(QFileDialog& dialog, const TFileDialogOptions& o) {
 }  // namespace
 
 std::optional<std::string> TQtDialogs::OpenFile(const TFileDialogOptions& o) {
-  QFileDialog dialog(owner_);
+  QFileDialog dialog(ShownOwner());
   Prepare(dialog, o);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(o.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -72,7 +78,7 @@ std::optional<std::string> TQtDialogs::OpenFile(const TFileDialogOptions& o) {
 }
 
 std::vector<std::string> TQtDialogs::OpenFiles(const TFileDialogOptions& o) {
-  QFileDialog dialog(owner_);
+  QFileDialog dialog(ShownOwner());
   Prepare(dialog, o);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFiles);
@@ -87,7 +93,7 @@ std::optional<std::size_t> TQtDialogs::ChooseItem(const std::string& caption, co
   QStringList list;
   for (const std::string& item : items) list << ToQt(item);
   bool ok = false;
-  const QString chosen = QInputDialog::getItem(owner_, ToQt(caption), ToQt(prompt), list,
+  const QString chosen = QInputDialog::getItem(ShownOwner(), ToQt(caption), ToQt(prompt), list,
                                                static_cast<int>(current < items.size() ? current : 0), false, &ok);
   if (!ok) return std::nullopt;
   const qsizetype index = list.indexOf(chosen);
@@ -97,7 +103,7 @@ std::optional<std::size_t> TQtDialogs::ChooseItem(const std::string& caption, co
 
 std::optional<std::string> TQtDialogs::SaveFile(const TFileDialogOptions& o) {
   for (;;) {
-    QFileDialog dialog(owner_);
+    QFileDialog dialog(ShownOwner());
     Prepare(dialog, o);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -119,7 +125,7 @@ std::optional<std::string> TQtDialogs::SaveFile(const TFileDialogOptions& o) {
 }
 
 std::optional<std::string> TQtDialogs::SelectFolder(const std::string& title, const std::string& initialDir) {
-  const QString dir = QFileDialog::getExistingDirectory(owner_, ToQt(title), FileNameToQt(initialDir));
+  const QString dir = QFileDialog::getExistingDirectory(ShownOwner(), ToQt(title), FileNameToQt(initialDir));
   if (dir.isEmpty()) return std::nullopt;
   return FileNameFromQt(dir);
 }

@@ -25,6 +25,11 @@ class TQtDialogs : public TDialogs {
   std::optional<std::string> AskPassword(const std::string& caption, const std::string& prompt) override;
 
  private:
+  // The window the dialogs stand over; none while it is not shown (at
+  // start-up), so that they centre on the screen instead of over a window
+  // that is not placed yet.
+  QWidget* ShownOwner() const;
+
   QWidget* owner_;
 };
 

@@ -3,6 +3,7 @@
 #include <QPersistentModelIndex>
 
 #include "shell/treeedit_rules.h"
+#include "shell/treehistory.h"
 #include "shell/treemodel.h"
 
 namespace hv {
@@ -48,16 +49,18 @@ void TTreeEditCommands::Add(bool subItem) {
   }
 
   auto owned = std::make_unique<TRegItem>(std::move(*record));
+  TTreeNode* added = nullptr;
   if (subItem) {
     const std::string theme = owned->Theme.str();
-    if (!c_.Tree.AddSubItem(parent, owned)) {
+    added = c_.Tree.AddSubItem(parent, owned);
+    if (!added) {
       c_.Dialogs.ShowError(SubItemRefusal(c_.MessageText, theme));
       return;
     }
   } else {
-    c_.Tree.AddMainItem(std::move(owned));
+    added = c_.Tree.AddMainItem(std::move(owned));
   }
-  c_.Tree.Modified = true;
+  c_.History.Added(added);
   Finish();
 }
 
@@ -70,20 +73,21 @@ void TTreeEditCommands::Change() {
   node = model_.Node(nodeIndex);
   if (!node || !node->Item()) return;
 
+  const TRegItem before = *node->Item();
   c_.Tree.RenameItem(node, record->Theme.str());
   // The record keeps its own Path and Version.
   node->Item()->AssignEntryFields(*record);
-  c_.Tree.Modified = true;
+  c_.History.Changed(node, before);
   Finish();
 }
 
 void TTreeEditCommands::Delete() {
   TTreeNode* node = c_.Window.Selected();
   if (!node) return;
-  if (!c_.Dialogs.Confirm(DeleteQuestion(c_.MessageText, node->Caption()))) return;
+  // A careless Enter keeps the node.
+  if (!c_.Dialogs.Confirm(DeleteQuestion(c_.MessageText, node->Caption()), TMsgButtons::YesNoDefaultNo)) return;
   TTreeNode* parent = node->Parent();
-  c_.Tree.DeleteNode(node);
-  c_.Tree.Modified = true;
+  c_.History.Delete(node);
   c_.Window.ShowStatusCount();
   // The view moves the selection to a neighbour; with none left at that
   // level the parent takes it.
@@ -93,19 +97,18 @@ void TTreeEditCommands::Delete() {
 
 void TTreeEditCommands::SortAlphabetically() {
   TBusyScope splash(c_.Window.Splash(), kMsgSorting);
-  c_.Tree.SetSortType(stText);
+  c_.History.SortAll();
 }
 
 void TTreeEditCommands::Rename(TTreeNode* node, const std::string& caption) {
   // The caption is cut as the record's Theme is, so that the two and the
   // paths built from them agree.
-  if (node) c_.Tree.RenameItem(node, caption);
+  if (node) c_.History.Rename(node, caption);
 }
 
 void TTreeEditCommands::Move(TTreeNode* dragged, TTreeNode* target) {
   if (!CanMoveOnto(dragged, target)) return;
-  c_.Tree.MoveItem(dragged, target);
-  c_.Tree.Modified = true;
+  c_.History.Move(dragged, target);
 }
 
 }  // namespace hv

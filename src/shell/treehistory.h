@@ -46,13 +46,18 @@ class TTreeHistory {
   // A new tree: nothing to undo, nothing unsaved.
   void Reset();
 
+  // Looks at the tree again after a change made around the history (a
+  // combined file, imported policies, marked entries): Modified stays set
+  // until the next save, whatever is undone.
+  void Update() { Refresh(); }
+
   // Called with the new value whenever the tree's Modified flag may have changed.
   std::function<void(bool)> OnModifiedChanged;
 
  private:
   void Push(QUndoCommand* command);
   // Modified follows the stack, and stays set after a change the history
-  // did not make (a combined file, marked entries) until the next save.
+  // did not make until the next save.
   void Refresh();
 
   TDataTree& tree_;

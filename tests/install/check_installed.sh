@@ -44,7 +44,7 @@ nodes=$(grep -o '"caption"' "$work/dump.json" | wc -l)
 title=$(sed -n 1p <<<"$out")
 count=$(sed -n 2p <<<"$out")
 store=$(sed -n 3p <<<"$out")
-[ "$title" = "Hivetrimmer 1.6.2" ] || fail "window caption: $title"
+[ "$title" = "Hivetrimmer 1.6.2 - default.hvt" ] || fail "window caption: $title"
 [[ "$count" == *" $nodes" ]] || fail "the window shows \"$count\", the catalogue has $nodes nodes"
 [[ "$store" == *"$XDG_DATA_HOME/hivetrimmer/registry" ]] || fail "store shown: $store"
 # Exit stored the settings in the private store, made on first use.

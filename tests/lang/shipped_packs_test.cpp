@@ -36,6 +36,7 @@ const int kMessagesUsed[] = {
     83,                                                   // registry change taken back
     90, 91, 92,                                           // entry editor: a field it needs is empty
     93, 94, 95, 96, 97, 98,                               // start-up password check
+    105,                                                  // recent file no longer there
 };
 
 // Every interface text number a window uses.
@@ -47,6 +48,7 @@ const int kInterfaceUsed[] = {
     110, 111, 112, 113, 114, 115, 116, 117,  // find dialog
     118, 119, 120, 121, 122, 123, 124, 128, 129,  // about box
     125,                                     // password prompt
+    102, 103, 104, 105, 106,  // undo and redo of tree edits, rename, find next, refresh
     126, 127,                                // main window: "Data tree" menu, tool bar
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hive_test_support.h"
+#include "support/file_modes.h"
 
 namespace hv::test {
 namespace {
@@ -226,7 +227,7 @@ TEST_F(HiveStoreTest, SizesAreThoseOfTheAnsiCodePage) {
     EXPECT_EQ(size, 3u);
     RegKeyInfo info;
     ASSERT_EQ(store_->QueryInfoKey(key, &info), kERROR_SUCCESS);
-    EXPECT_EQ(info.maxValueLen, 3u);
+    EXPECT_EQ(info.maxValueLen, 4u);  // as stored: two UTF-16 units
     store_->CloseKey(key);
     const std::string text = ReadWhole(File("user.reg"));
     EXPECT_NE(text.find("[Software\\\\\\x416] "), std::string::npos);
@@ -254,7 +255,7 @@ TEST_F(HiveStoreTest, KeyInfoCountsAndMeasures) {
   EXPECT_EQ(info.maxSubKeyLen, 4u);
   EXPECT_EQ(info.values, 2u);
   EXPECT_EQ(info.maxValueNameLen, 8u);
-  EXPECT_EQ(info.maxValueLen, 7u);
+  EXPECT_EQ(info.maxValueLen, 14u);  // as stored: "abcdef" and NUL in UTF-16
   EXPECT_GT(info.lastWriteTime, 116444736000000000ull);  // after 1970
   const uint64_t before = info.lastWriteTime;
   ASSERT_EQ(store_->SetValue(key, "x", kREG_DWORD, Dword(2)), kERROR_SUCCESS);
@@ -538,7 +539,7 @@ TEST_F(HiveStoreTest, DamagedFilesAreReportedAndNeverOverwritten) {
 }
 
 TEST_F(HiveStoreTest, HivesWeMayNotWriteAreReadOnly) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file; the read-only list covers root";
+  if (!FileModesBindUs()) GTEST_SKIP() << "file modes do not bind this process (root, or Windows); the read-only list covers it";
   ASSERT_EQ(::chmod(File("system.reg").c_str(), 0444), 0);
   RegHandle h = 0;
   EXPECT_EQ(store_->OpenKey(kHKEY_LOCAL_MACHINE, "", kFullAccess, &h), kERROR_ACCESS_DENIED);
@@ -546,10 +547,10 @@ TEST_F(HiveStoreTest, HivesWeMayNotWriteAreReadOnly) {
   EXPECT_EQ(store_->SetValue(kHKEY_LOCAL_MACHINE, "v", kREG_DWORD, Dword(1)), kERROR_ACCESS_DENIED);
   EXPECT_EQ(store_->SetValue(kHKEY_CURRENT_USER, "v", kREG_DWORD, Dword(1)), kERROR_SUCCESS);
   // A folder we may not write keeps every hive as it is.
-  ASSERT_EQ(::chmod(dir_.path().c_str(), 0555), 0);
+  ASSERT_EQ(::chmod(dir_.path().string().c_str(), 0555), 0);
   EXPECT_EQ(store_->SetValue(kHKEY_CURRENT_USER, "v", kREG_DWORD, Dword(2)), kERROR_ACCESS_DENIED);
   EXPECT_EQ(QueryData(kHKEY_CURRENT_USER, "v"), Dword(1));
-  ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(dir_.path().string().c_str(), 0755), 0);
 }
 
 }  // namespace

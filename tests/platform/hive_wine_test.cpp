@@ -19,6 +19,7 @@
 #include "platform/codepage.h"
 #include "platform/hive/hivefile.h"
 #include "platform/hive/hivetext.h"
+#include "platform/winepath.h"
 
 namespace hv::test {
 namespace {
@@ -326,6 +327,40 @@ TEST_F(WinePrefixTest, ChangesAreRefusedWhileWineRuns) {
   EXPECT_EQ(store->SetValue(h, "v", kREG_DWORD, Dword(3)), kERROR_SUCCESS);
   const TRun query = RunCommand({"wine", "reg", "query", "HKCU\\Software\\HvInterop\\Running", "/v", "v"});
   EXPECT_NE(query.out.find("v    REG_DWORD    0x3"), std::string::npos) << query.out;
+}
+
+// The Windows names we put into a prefix's registry are the names Wine
+// itself gives those files.
+TEST_F(WinePrefixTest, FileNamesAreWhatWinepathPrints) {
+  namespace fs = std::filesystem;
+  const fs::path data = home_->path() / "data";
+  const fs::path devices = fs::path(prefix_) / "dosdevices";
+  fs::create_directories(data / "sub/deep");
+  fs::create_directories(fs::path(prefix_) / "drive_c/users/me");
+  std::ofstream(data / "sub/a.txt") << "x";
+  fs::create_directory_symlink(data, devices / "d:");
+  fs::create_directory_symlink(data / "sub", devices / "e:");
+  fs::create_directory_symlink(data / "sub", devices / "b:");
+  fs::create_symlink(data / "sub/a.txt", home_->path() / "filelink");
+  fs::create_directory_symlink(data / "sub", home_->path() / "dirlink");
+  const fs::path paths[] = {
+      fs::path(prefix_) / "drive_c",
+      fs::path(prefix_) / "drive_c/users/me/new file.txt",
+      devices / "c:/windows",
+      data,
+      data / "sub/deep/f",
+      home_->path() / "filelink",
+      home_->path() / "dirlink/a.txt",
+      home_->path() / "elsewhere",
+      "/",
+  };
+  for (const fs::path& p : paths) {
+    TRun wine = RunCommand({"wine", "winepath", "-w", p.string()});
+    ASSERT_EQ(wine.status, 0) << p;
+    while (!wine.out.empty() && (wine.out.back() == '\n' || wine.out.back() == '\r')) wine.out.pop_back();
+    EXPECT_EQ(WindowsPathInPrefix(prefix_, p.string()), wine.out) << p;
+  }
+  for (const char* drive : {"d:", "e:", "b:"}) fs::remove(devices / drive);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "platform/programfolders.h"
 #include "platform/storechoice.h"
+#include "support/file_modes.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
@@ -40,7 +41,7 @@ TEST(ProgramFolders, DataLiesBesideTheProgramOrInTheInstalledShareFolder) {
     bool installed;
   } cases[] = {
       {build, Slash(build), false},
-      {prefix / "bin", Slash(prefix / "share/hivetrimmer"), true},
+      {prefix / "bin", Slash((prefix / "share/hivetrimmer").lexically_normal()), true},
       {bare, Slash(bare), false},  // the program runs without its data
   };
   for (const auto& c : cases) {
@@ -59,6 +60,24 @@ TEST(ProgramFolders, TheRunningProgramFindsTheBuildFolder) {
 }
 
 TEST(ProgramFolders, UserFoldersFollowTheXdgRules) {
+#ifdef _WIN32
+  // Windows keeps them in the user's local and roaming application data;
+  // an absolute XDG_* folder still wins.
+  TScopedEnv local("LOCALAPPDATA", "C:\\Users\\someone\\AppData\\Local");
+  TScopedEnv roaming("APPDATA", "C:\\Users\\someone\\AppData\\Roaming");
+  const struct {
+    const char* data;
+    const char* config;
+    std::string userData;
+    std::string storeList;
+  } cases[] = {
+      {"D:/xdg/data", "D:\\xdg\\config", "D:/xdg/data/hivetrimmer/", "D:\\xdg\\config/hivetrimmer/registry-stores"},
+      {nullptr, nullptr, "C:\\Users\\someone\\AppData\\Local/hivetrimmer/",
+       "C:\\Users\\someone\\AppData\\Roaming/hivetrimmer/registry-stores"},
+      {"relative", "/rooted/but/no/drive", "C:\\Users\\someone\\AppData\\Local/hivetrimmer/",
+       "C:\\Users\\someone\\AppData\\Roaming/hivetrimmer/registry-stores"},
+  };
+#else
   TScopedEnv home("HOME", "/home/someone");
   const struct {
     const char* data;
@@ -73,6 +92,7 @@ TEST(ProgramFolders, UserFoldersFollowTheXdgRules) {
       {"relative", "relative", "/home/someone/.local/share/hivetrimmer/",
        "/home/someone/.config/hivetrimmer/registry-stores"},
   };
+#endif
   for (const auto& c : cases) {
     TScopedEnv data("XDG_DATA_HOME", c.data);
     TScopedEnv config("XDG_CONFIG_HOME", c.config);
@@ -91,7 +111,7 @@ TEST(ProgramFolders, WritesGoBesideTheProgramOnlyInAWritableBuildFolder) {
   // Never into an installed data folder, even when this process may write it.
   EXPECT_EQ(OutputFolderFor({build, true}), user);
   EXPECT_EQ(OutputFolderFor({Slash(dir.path() / "missing"), false}), user);
-  if (::geteuid() != 0) {
+  if (FileModesBindUs()) {
     fs::permissions(build, fs::perms::owner_write, fs::perm_options::remove);
     EXPECT_EQ(OutputFolderFor({build, false}), user);
     fs::permissions(build, fs::perms::owner_write, fs::perm_options::add);
@@ -133,6 +153,9 @@ TEST_F(StoreChoice, AFolderIsKnownByWhatItHolds) {
   EXPECT_FALSE(IsWinePrefixFolder(""));
 }
 
+// A folder as the list keeps it: absolute and in the system's own form.
+std::string Kept(const std::string& folder) { return fs::path(folder).lexically_normal().string(); }
+
 TEST_F(StoreChoice, EachStepOfTheOrderWinsOverTheOnesAfterIt) {
   const std::string priv = F("data") + "/hivetrimmer/registry";
   auto resolved = [] {
@@ -143,11 +166,11 @@ TEST_F(StoreChoice, EachStepOfTheOrderWinsOverTheOnesAfterIt) {
 
   std::string error;
   ASSERT_TRUE(RememberStore(F("store"), &error)) << error;
-  EXPECT_EQ(resolved(), std::make_pair(F("store"), TStoreSource::Chosen));
+  EXPECT_EQ(resolved(), std::make_pair(Kept(F("store")), TStoreSource::Chosen));
   {
     // A WINEPREFIX that is no Wine prefix (not made yet, or a typo) is passed over.
     TScopedEnv notPrefix("WINEPREFIX", F("plain"));
-    EXPECT_EQ(resolved(), std::make_pair(F("store"), TStoreSource::Chosen));
+    EXPECT_EQ(resolved(), std::make_pair(Kept(F("store")), TStoreSource::Chosen));
   }
   TScopedEnv wine("WINEPREFIX", F("prefix"));
   EXPECT_EQ(resolved(), std::make_pair(F("prefix"), TStoreSource::WinePrefix));
@@ -167,7 +190,8 @@ TEST_F(StoreChoice, TheListKeepsTheNewestChoicesOnceEach) {
   for (int i = 0; i < 10; ++i) ASSERT_TRUE(RememberStore(F(("s" + std::to_string(i)).c_str()), &error)) << error;
   // Named another way, the same folder moves to the front instead of coming twice.
   ASSERT_TRUE(RememberStore(F("s5") + "/../s5/", &error)) << error;
-  const std::vector<std::string> expected = {F("s5"), F("s9"), F("s8"), F("s7"), F("s6"), F("s4"), F("s3"), F("s2")};
+  const std::vector<std::string> expected = {Kept(F("s5")), Kept(F("s9")), Kept(F("s8")), Kept(F("s7")),
+                                            Kept(F("s6")), Kept(F("s4")), Kept(F("s3")), Kept(F("s2"))};
   EXPECT_EQ(RecentStores(), expected);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/wordsort.h"
 
 #include "platform/reference_data.h"
+#include "support/wine_detect.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +142,11 @@ TEST_F(WordSort, Rules) {
       {"", "", 0, "empty texts are equal"},
       {"", " ", -1, "the empty text first"},
   };
+  // Under Wine, lstrcmpA tells control codes and undefined bytes apart;
+  // Windows does not (see the README's table of Wine's differences).
+  const std::set<std::string> wineDiffers = {"control codes weigh the same", "undefined bytes weigh the same"};
   for (const auto& c : cases) {
+    if (test::RunningUnderWine() && wineDiffers.count(c.why)) continue;
     EXPECT_EQ(WordSortCompare(c.a, c.b), c.order) << Hex(c.a) << " vs " << Hex(c.b) << ": " << c.why;
     EXPECT_EQ(WordSortCompare(c.b, c.a), -c.order) << Hex(c.b) << " vs " << Hex(c.a) << ": " << c.why;
   }
@@ -164,8 +169,12 @@ TEST_F(WordSort, KeysOrderAsTheComparison) {
   const auto texts = SampleTexts();
   std::vector<std::string> keys;
   for (const auto& t : texts) keys.push_back(WordSortKey(t));
+  // Wine's sort key gives the soft hyphen a weight that its own comparison
+  // does not: "\xAD" equals "" by lstrcmpA, but not by key.
+  const bool wine = test::RunningUnderWine();
   for (std::size_t i = 0; i < texts.size(); ++i)
     for (std::size_t j = 0; j < texts.size(); ++j) {
+      if (wine && (texts[i] == "\xAD" || texts[j] == "\xAD")) continue;
       const int byKey = Sign(keys[i].compare(keys[j]));
       ASSERT_EQ(byKey, WordSortCompare(texts[i], texts[j])) << Hex(texts[i]) << " vs " << Hex(texts[j]);
     }

@@ -188,7 +188,7 @@ TEST_F(HvtoolReg, ExportImportRoundTripAndABadFile) {
   const std::u16string text =
       u"Windows Registry Editor Version 5.00\r\n\r\n"
       u"[HKEY_CURRENT_USER\\Software\\Trip]\r\n\"s\"=\"a\\\\b\"\r\n\r\n"
-      u"[HKEY_CURRENT_USER\\Software\\Trip\\Sub]\r\n\"d\"=dword:0000001A\r\n\r\n";
+      u"[HKEY_CURRENT_USER\\Software\\Trip\\Sub]\r\n\"d\"=dword:0000001a\r\n\r\n";
   std::string utf16 = "\xFF\xFE";
   for (char16_t c : text) utf16 += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
   Ok({"export", "HKCU\\Software\\Trip", file});

@@ -2,7 +2,9 @@
 #include "platform/osversion.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/utsname.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -41,6 +43,8 @@ TEST(VersionFromUname, TheVersionTextFitsTheRecord) {
   EXPECT_EQ(VersionFromUname("6.1.0", std::string("SP\0x", 4)).szCSDVersion, "SP");
 }
 
+#ifndef _WIN32
+// On Windows the figures are GetVersionExA's own, with nothing to derive them from.
 TEST(GetVersionExA, ReportsTheRunningSystem) {
   struct utsname name {};
   ASSERT_EQ(::uname(&name), 0);
@@ -53,6 +57,7 @@ TEST(GetVersionExA, ReportsTheRunningSystem) {
   EXPECT_EQ(info->szCSDVersion, expected.szCSDVersion);
   EXPECT_GT(info->dwMajorVersion, 0u);
 }
+#endif
 
 }  // namespace
 }  // namespace hv

@@ -1,9 +1,11 @@
 #include "registry/regfile_import.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -162,6 +164,8 @@ TEST_F(RegFileImport, ARefusedRecordLeavesEveryHiveFileAsItWas) {
   EXPECT_TRUE(KeyExists(kHKEY_CURRENT_USER, "Software\\After"));
 }
 
+#ifndef _WIN32
+// The full disk is a file size limit (setrlimit) in a child process; Windows has neither.
 TEST_F(RegFileImport, AFullDiskLeavesEveryHiveFileAsItWas) {
   // A file size limit stands in for a full disk: the first new hive file
   // that grows past it fails, before any hive is replaced.
@@ -195,6 +199,7 @@ TEST_F(RegFileImport, AFullDiskLeavesEveryHiveFileAsItWas) {
     if (e.path().filename().string().find("tmp") != std::string::npos) ++leftovers;
   EXPECT_EQ(leftovers, 0u);
 }
+#endif
 
 TEST_F(RegFileImport, ExportThenImportRestoresEveryValue) {
   {

@@ -37,7 +37,7 @@ TEST(RegFileWriter, ValueLinesByTypeGiveTheValueBack) {
     uint32_t type;
     std::string data;
     std::u16string regedit4;  // empty: REGEDIT4 cannot carry it
-    std::u16string version5;  // empty: no form can
+    std::u16string version5;  // empty: no form can; numbers in lower case, as reg export writes them
   };
   const Case cases[] = {
       {u"s", kREG_SZ, W(u"-x\0"), u"\"s\"=\"-x\"", u"\"s\"=\"-x\""},
@@ -49,12 +49,12 @@ TEST(RegFileWriter, ValueLinesByTypeGiveTheValueBack) {
       {u"s", kREG_SZ, W(std::u16string(u"a\r\nb\0", 5)), u"\"s\"=\"a\\r\\nb\"", u"\"s\"=\"a\\r\\nb\""},
       {u"s", kREG_SZ, W(u"\u041f\u0440\0"), u"", u"\"s\"=\"\u041f\u0440\""},
       {u"\u65e5", kREG_SZ, W(u"x\0"), u"", u"\"\u65e5\"=\"x\""},
-      {u"d", kREG_DWORD, std::string("\x1A\0\0\0", 4), u"\"d\"=dword:0000001A", u"\"d\"=dword:0000001A"},
-      {u"d", kREG_DWORD, "\x1A", u"\"d\"=hex(4):1A", u"\"d\"=hex(4):1A"},
-      {u"b", kREG_BINARY, "\x0A\x1B\x2C", u"\"b\"=hex:0A,1B,2C", u"\"b\"=hex:0A,1B,2C"},
+      {u"d", kREG_DWORD, std::string("\x1A\0\0\0", 4), u"\"d\"=dword:0000001A", u"\"d\"=dword:0000001a"},
+      {u"d", kREG_DWORD, "\x1A", u"\"d\"=hex(4):1A", u"\"d\"=hex(4):1a"},
+      {u"b", kREG_BINARY, "\x0A\x1B\x2C", u"\"b\"=hex:0A,1B,2C", u"\"b\"=hex:0a,1b,2c"},
       {u"b", kREG_BINARY, "", u"\"b\"=hex:", u"\"b\"=hex:"},
-      {u"e", kREG_EXPAND_SZ, W(u"%P%\u00e9\0"), u"\"e\"=hex(2):25,50,25,E9,00", u"\"e\"=hex(2):25,00,50,00,25,00,E9,00,00,00"},
-      {u"e", kREG_EXPAND_SZ, W(u"\u4e2d\0"), u"", u"\"e\"=hex(2):2D,4E,00,00"},
+      {u"e", kREG_EXPAND_SZ, W(u"%P%\u00e9\0"), u"\"e\"=hex(2):25,50,25,E9,00", u"\"e\"=hex(2):25,00,50,00,25,00,e9,00,00,00"},
+      {u"e", kREG_EXPAND_SZ, W(u"\u4e2d\0"), u"", u"\"e\"=hex(2):2d,4e,00,00"},
       {u"m", kREG_MULTI_SZ, W(std::u16string(u"a\0\0", 3)), u"\"m\"=hex(7):61,00,00", u"\"m\"=hex(7):61,00,00,00,00,00"},
       {u"q", kREG_QWORD, std::string("\1\0\0\0\0\0\0\0", 8), u"\"q\"=hex(b):01,00,00,00,00,00,00,00",
        u"\"q\"=hex(b):01,00,00,00,00,00,00,00"},

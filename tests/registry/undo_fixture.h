@@ -34,7 +34,7 @@ class UndoTest : public StoreTest {
   std::size_t OtherFiles() const {
     std::size_t n = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir().path()))
-      if (e.path().filename() != "store" && e.path().string() != Backup()) ++n;
+      if (e.path().filename() != "store" && e.path().lexically_normal() != std::filesystem::path(Backup()).lexically_normal()) ++n;
     return n;
   }
 

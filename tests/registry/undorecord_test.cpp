@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "support/file_modes.h"
 #include "undo_fixture.h"
 
 namespace hv {
@@ -118,7 +119,7 @@ TEST_F(UndoRecordTest, AFileErrorReportsTheReasonAndChangesNothing) {
 }
 
 TEST_F(UndoRecordTest, AReadOnlyBackupFileStaysAsItIs) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
+  if (!test::FileModesBindUs()) GTEST_SKIP() << "file modes do not bind this process (root, or Windows)";
   const std::string old = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\A]\r\n\"x\"=-\r\n\r\n";
   WriteFile(Backup(), old);
   ::chmod(Backup().c_str(), 0444);

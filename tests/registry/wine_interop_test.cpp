@@ -153,7 +153,7 @@ TEST_F(WineInterop, Regedit4FileImportsAsWineRegeditImportsIt) {
   ASSERT_TRUE(prefix);
   const std::string ourText = Export(*ours, u"Software\\HvInterop");
   EXPECT_EQ(Export(*prefix, u"Software\\HvInterop"), ourText);
-  EXPECT_NE(ourText.find("\"deep\"=dword:FFFFFFFF"), std::string::npos) << ourText;
+  EXPECT_NE(ourText.find("\"deep\"=dword:ffffffff"), std::string::npos) << ourText;
   EXPECT_EQ(ourText.find("Doomed"), std::string::npos) << ourText;
 }
 

@@ -10,6 +10,13 @@
 namespace hv {
 namespace {
 
+// The separator the store puts after the program folder: the system's own.
+#ifdef _WIN32
+constexpr char kSep = '\\';
+#else
+constexpr char kSep = '/';
+#endif
+
 const std::string kToolbarKey = std::string(kSettingsKey) + "\\ToolBar";
 const std::string kToolbarValuesKey = kToolbarKey + "\\Toolbar";
 
@@ -44,14 +51,14 @@ class SettingsStoreTest : public test::RegistryTest {
 
 TEST_F(SettingsStoreTest, FirstRunKeepsEverythingAndCreatesTheKey) {
   TSettingsStore store("/opt/hivetrimmer");
-  EXPECT_EQ(store.ProgDir(), "/opt/hivetrimmer/");
+  EXPECT_EQ(store.ProgDir(), std::string("/opt/hivetrimmer") + kSep);
   TWindowGeometry window = PlacedWindow();
   std::vector<TToolbarPlacement> toolbars = {DockedToolbar()};
   store.LoadSettings(window, toolbars, kDocks);
 
   EXPECT_EQ(window, PlacedWindow());
   EXPECT_EQ(toolbars[0], DockedToolbar());
-  EXPECT_EQ(store.Options.DefaultDAT, "/opt/hivetrimmer/default.hvt");
+  EXPECT_EQ(store.Options.DefaultDAT, std::string("/opt/hivetrimmer") + kSep + "default.hvt");
   EXPECT_FALSE(store.Options.AlphSorted);
   EXPECT_TRUE(store.Options.ShowSplash);
   EXPECT_TRUE(store.Options.LoadOnStartUp);
@@ -175,7 +182,7 @@ TEST_F(SettingsStoreTest, ValueOfAnotherTypeKeepsTheCurrentValue) {
   store.LoadSettings(window, toolbars, kDocks);
   EXPECT_EQ(window.Top, PlacedWindow().Top);
   EXPECT_EQ(window.Left, 7);
-  EXPECT_EQ(store.Options.DefaultDAT, "/opt/hv/default.hvt");
+  EXPECT_EQ(store.Options.DefaultDAT, std::string("/opt/hv") + kSep + "default.hvt");
 }
 
 TEST_F(SettingsStoreTest, ToolbarPlacementRules) {

@@ -29,6 +29,7 @@
 #include "shell/lkcombobox.h"
 #include "shell/mainform.h"
 #include "widgets/qttext.h"
+#include "shell/treedragfeedback.h"
 #include "shell/treemodel.h"
 #include "support/qt_app.h"
 #include "support/find_widget.h"
@@ -333,7 +334,7 @@ TEST_F(EditingTest, DeleteRemovesTheSubtreeAfterOneQuestion) {
   dialogs.answers = {TMsgResult::No};
   Widget<QAction>(*form, "MenuItemDel")->trigger();
   EXPECT_EQ(dialogs.LastText(), Msg(15) + " \"Network\"?");
-  EXPECT_EQ(dialogs.messages.back().buttons, TMsgButtons::YesNo);
+  EXPECT_EQ(dialogs.messages.back().buttons, TMsgButtons::YesNoDefaultNo);  // No is the default
   EXPECT_EQ(Tree().Count(), 5u);
   EXPECT_FALSE(Tree().Modified);
 
@@ -399,7 +400,7 @@ TEST_F(EditingTest, SortAlphabeticallySortsEveryLevelQuietly) {
   EXPECT_EQ(Shape(Tree()), "0,a,b(x,y)");
   EXPECT_EQ(Widget<TSplashGradient>(*form, "SplashGradient")->InfoLine(), Msg(56));
   EXPECT_FALSE(Widget<TSplashGradient>(*form, "SplashGradient")->isVisible());
-  EXPECT_FALSE(Tree().Modified);
+  EXPECT_TRUE(Tree().Modified);  // a save keeps the new order
   EXPECT_EQ(Status(), "unchanged");
 }
 
@@ -435,7 +436,7 @@ TEST_F(RenameTest, RenamingInPlaceRebuildsPathsAndSortsTheLevel) {
   EXPECT_EQ(fast->Item()->Path.str(), "Network\\");
   EXPECT_EQ(rate->Item()->Path.str(), "Network\\Turbo\\");
   EXPECT_EQ(Shape(Tree()), "Network(Slow,Turbo(Rate))");
-  EXPECT_FALSE(Tree().Modified);
+  EXPECT_TRUE(Tree().Modified);  // a save keeps the new name
   EXPECT_EQ(Status(), "unchanged");
 
   // A sibling's caption is accepted.
@@ -529,6 +530,24 @@ TEST_F(DragTest, OnlyDragsFromTheTreeAreTaken) {
   QApplication::sendEvent(Widget<QTreeView>(*form, "TreeView1")->viewport(), &drop);
   EXPECT_EQ(Shape(Tree()), "A(Z),X(C)");
   EXPECT_FALSE(Tree().Modified);
+}
+
+// The tree's drag feedback is wired to the window's rules: a drag that is
+// not one of its own nodes is refused as it enters over any node (so no
+// moves follow) and highlights none.
+TEST_F(DragTest, OtherDragsAreRefusedOverTheTreeWithNothingHighlighted) {
+  const auto* feedback = Widget<QTreeView>(*form, "TreeView1")->findChild<TTreeDragFeedback*>();
+  ASSERT_TRUE(feedback);
+  form->SelectNode(x);
+  QMimeData data;
+  data.setText("some text");
+  for (TTreeNode* over : {a, z, c}) {
+    QDragEnterEvent enter(At(over), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.accept();
+    QApplication::sendEvent(Widget<QTreeView>(*form, "TreeView1")->viewport(), &enter);
+    EXPECT_FALSE(enter.isAccepted()) << over->Caption();
+    EXPECT_FALSE(feedback->Target().isValid()) << over->Caption();
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QScreen>
 #include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QLabel>
@@ -20,6 +21,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "core/datafile.h"
 #include "core/textfile.h"
@@ -71,7 +73,7 @@ class MainFormTest : public test::TWindowTest {
 TEST_F(MainFormTest, StartsOnTheDefaultCatalogue) {
   WriteCatalogue("default.hvt");
   auto form = Create();
-  EXPECT_EQ(form->windowTitle(), "Hivetrimmer 1.6.2");
+  EXPECT_EQ(form->windowTitle(), "Hivetrimmer 1.6.2 - default.hvt[*]");
   ASSERT_TRUE(form->FormShow());
   EXPECT_TRUE(dialogs.messages.empty()) << dialogs.LastText();
   EXPECT_EQ(form->Tree().Count(), 2u);
@@ -111,8 +113,8 @@ TEST_F(MainFormTest, NamedFileLoadsEvenWithLoadOnStartUpOff) {
   ASSERT_TRUE(form->FormShow());
   EXPECT_TRUE(dialogs.messages.empty()) << dialogs.LastText();
   EXPECT_EQ(form->Tree().First()->Caption(), "Other");
-  // The file named on the command line does not become the current data file.
-  EXPECT_EQ(form->CurrentDataFile(), ProgramDir() + "default.hvt");
+  // The file named on the command line is the one the user works on.
+  EXPECT_EQ(form->CurrentDataFile(), other);
 }
 
 TEST_F(MainFormTest, MaintainerSwitchShowsTheMaintainerCommands) {
@@ -222,6 +224,38 @@ TEST_F(MainFormTest, ExitStoresSettingsAndTheCloseBoxDoesNot) {
   EXPECT_EQ(readWidth(), 910);
 }
 
+TEST_F(MainFormTest, OpensCentredUnlessItsTitleBarWasLeftOnAScreen) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  auto centred = [&](const QRect& g) {
+    // The designed size as far as the screen holds it, room above for the title bar.
+    return screen.contains(g) && g.top() > screen.top() && std::abs(g.center().x() - screen.center().x()) <= 1 &&
+           g.width() == std::min(820, screen.width()) && g.height() > 0 && g.height() <= 560;
+  };
+  const struct {
+    const char* what;
+    std::optional<QRect> stored;
+    bool kept;
+  } cases[] = {
+      {"first start", std::nullopt, false},
+      {"title bar above the screen", QRect(0, 0, 500, 400), false},
+      {"on no screen", QRect(screen.right() + 500, 100, 500, 400), false},
+      {"on the screen", QRect(screen.left() + 40, screen.top() + 60, 500, 400), true},
+  };
+  for (const auto& c : cases) {
+    if (c.stored) {
+      SetOption("Left", std::to_string(c.stored->left()));
+      SetOption("Top", std::to_string(c.stored->top()));
+      SetOption("Width", std::to_string(c.stored->width()));
+      SetOption("Height", std::to_string(c.stored->height()));
+    }
+    auto form = Create();
+    ASSERT_TRUE(form->FormShow()) << c.what;
+    const QRect placed = form->geometry();
+    if (c.kept) EXPECT_EQ(placed, *c.stored) << c.what;
+    else EXPECT_TRUE(centred(placed)) << c.what << ": " << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
+  }
+}
+
 TEST_F(MainFormTest, NoLanguagePackMeansBuiltInTextsAndOneError) {
   fs::remove(programDir.path() / "english.lng");
   fs::remove(programDir.path() / "deutsch.lng");
@@ -316,7 +350,8 @@ TEST_F(MainFormTest, FileCommandsExtensionRuleAndFailures) {
   form->MILoadClick();
   EXPECT_EQ(dialogs.LastText(), Msg(*form, 6) + " " + ProgramDir() + "broken.hvt");
   EXPECT_TRUE(form->Tree().Empty());
-  EXPECT_EQ(form->CurrentDataFile(), ProgramDir() + "default.hvt");
+  // The last whole save's file stays the current one after a failed load.
+  EXPECT_EQ(form->CurrentDataFile(), ProgramDir() + "dir.d/noext");
 
   dialogs.fileAnswers.push_back(ProgramDir() + "no/such/folder/x.hvt");
   form->MISaveClick();  // nothing to save in an empty tree: no dialog at all

@@ -175,6 +175,36 @@ TEST_F(PathInsertTest, InsertDirectorySetsTheChosenFolder) {
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// On a Wine prefix the value names the file as the prefix's programs do; the
+// private store (every test above) keeps POSIX names.
+TEST_F(PathInsertTest, OnAWinePrefixPathsTakeTheirWindowsForm) {
+  const fs::path prefix = registryDir.path();
+  ASSERT_TRUE(fs::exists(prefix / "system.reg"));
+  fs::create_directories(prefix / "drive_c/users/me");
+  fs::create_directories(prefix / "dosdevices");
+  fs::create_directory_symlink("../drive_c", prefix / "dosdevices/c:");
+  fs::create_directory_symlink("/", prefix / "dosdevices/z:");
+  std::string outside = programDir.path().string();
+  for (char& c : outside) c = c == '/' ? '\\' : c;
+  outside = "Z:" + outside;
+  form->SelectNode(AddEntry("Text", rvkString));
+
+  dialogs.fileAnswers.push_back((prefix / "drive_c/users/me/setup file.exe").string());
+  Widget<QAction>(*form, "miInsertfilepathandname")->trigger();
+  EXPECT_EQ(Value(), "C:\\users\\me\\setup file.exe");
+
+  dialogs.folderAnswers.push_back(programDir.path().string());
+  Widget<QAction>(*form, "miInsertdirectorypath")->trigger();
+  EXPECT_EQ(Value(), outside);
+
+  QMimeData mime;
+  SetFiles(mime, {(prefix / "drive_c/users").string(), programDir.File("a.txt")});
+  ASSERT_TRUE(DragAndDrop(Widget<QLineEdit>(*form, "EditValue"), mime));
+  EXPECT_EQ(Value(), "C:\\users;" + outside + "\\a.txt");
+  // The names the drop gave stay as the desktop gave them.
+  EXPECT_EQ(Widget<TFileDrag>(*form, "FileDrag1")->NameWithPath()[1], programDir.File("a.txt"));
+}
+
 TEST(FileDragTest, OwnerThatIsNoWindowNeverAcceptsDrops) {
   test::App();
   QObject owner;

@@ -24,7 +24,9 @@ namespace {
 void ExitAfterStart(hv::TFormMain& window) {
   QTimer::singleShot(0, &window, [&window] {
     auto shown = [&window](const char* label) { return window.findChild<QLabel*>(label)->text().toUtf8(); };
-    std::printf("%s\n%s\n%s\n", window.windowTitle().toUtf8().constData(), shown("StatusPanel0").constData(),
+    // The title as shown: Qt puts "*" for "[*]" while the window is modified.
+    const QString title = QString(window.windowTitle()).replace("[*]", window.isWindowModified() ? "*" : "");
+    std::printf("%s\n%s\n%s\n", title.toUtf8().constData(), shown("StatusPanel0").constData(),
                 shown("StatusStore").constData());
     std::fflush(stdout);
     window.findChild<QAction*>("MIExit")->trigger();
@@ -36,7 +38,6 @@ void ExitAfterStart(hv::TFormMain& window) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Hivetrimmer");
-  QApplication::setApplicationDisplayName("Hivetrimmer");
   // The desktop file's name, so that the desktop matches the window to it.
   QGuiApplication::setDesktopFileName("hivetrimmer");
   QApplication::setWindowIcon(QIcon::fromTheme("hivetrimmer", hv::ToolbarIcon("registry")));

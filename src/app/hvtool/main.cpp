@@ -24,7 +24,9 @@ const Command kCommands[] = {
     {"setup", hv::tool::Setup, "setup [--registry DIR]"},
     {"lang", hv::tool::Lang, "lang [--dir DIR] [--text M<number>|I<number>]"},
     {"reg", hv::tool::Reg, "[--registry DIR] reg query|add|delete|import|export ... (hvtool reg /? for details)"},
+#ifndef _WIN32
     {"admx", hv::tool::Admx, "admx FOLDER_OR_ADMX... [--lang en-US] OUT [--text|--binary]"},
+#endif
     {"inspect", hv::tool::Inspect, "[--registry DIR] inspect FILE [--entry A\\B\\C] [--text|--binary]"},
     {"list", hv::tool::List, "list FILE (--text OUT | --htm OUT)"},
     {"translate", hv::tool::Translate, "translate split|merge SOURCE"},

@@ -1,32 +1,14 @@
 #include "platform/hive/hivereadonly.h"
 
-#include <unicode/ustring.h>
-
+#include "platform/codepage.h"
 #include "platform/hive/hivetext.h"
 
 namespace hv::hive {
 namespace {
 
-bool FromUtf8(std::string_view in, std::u16string* out) {
-  out->assign(in.size() + 1, u'\0');
-  int32_t n = 0;
-  UErrorCode err = U_ZERO_ERROR;
-  u_strFromUTF8(reinterpret_cast<UChar*>(out->data()), static_cast<int32_t>(out->size()), &n, in.data(),
-                static_cast<int32_t>(in.size()), &err);
-  if (U_FAILURE(err)) return false;
-  out->resize(static_cast<std::size_t>(n));
-  return true;
-}
+bool FromUtf8(std::string_view in, std::u16string* out) { return Utf8ToUtf16(in, out); }
 
-std::string ToUtf8(std::u16string_view in) {
-  std::string out(in.size() * 3 + 1, '\0');
-  int32_t n = 0;
-  UErrorCode err = U_ZERO_ERROR;
-  u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &n, reinterpret_cast<const UChar*>(in.data()),
-                     static_cast<int32_t>(in.size()), 0xFFFD, nullptr, &err);
-  out.resize(U_SUCCESS(err) ? static_cast<std::size_t>(n) : 0);
-  return out;
-}
+std::string ToUtf8(std::u16string_view in) { return Utf16ToUtf8(in); }
 
 }  // namespace
 

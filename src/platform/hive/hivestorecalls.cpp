@@ -55,11 +55,6 @@ std::string AnsiData(const THiveValue& v) {
   return Utf16ToAnsi(BytesToUtf16(v.data));
 }
 
-std::size_t AnsiDataSize(const THiveValue& v) {
-  if (!IsStringType(v.type)) return v.data.size();
-  return AnsiData(v).size();
-}
-
 }  // namespace
 
 long THiveStoreImpl::OpenLocated(const TKeyPath& key, THiveKey* node, bool root, uint32_t access,
@@ -244,14 +239,16 @@ long THiveStoreImpl::QueryInfoKey(RegHandle key, RegKeyInfo* info) {
     info->lastWriteTime = usersTime_;
     return kERROR_SUCCESS;
   }
-  // Lengths as the ANSI calls return them, so they size their buffers exactly.
+  // Name lengths as the ANSI calls return them, so they size their buffers
+  // exactly; the longest data is counted as stored (strings in UTF-16), as
+  // RegQueryInfoKeyA on Windows NT counts it, which is never too small.
   info->subKeys = static_cast<uint32_t>(node->Subkeys().size());
   for (const auto& k : node->Subkeys())
     info->maxSubKeyLen = std::max<uint32_t>(info->maxSubKeyLen, static_cast<uint32_t>(Utf16ToAnsi(k->Name()).size()));
   info->values = static_cast<uint32_t>(node->Values().size());
   for (const THiveValue& v : node->Values()) {
     info->maxValueNameLen = std::max<uint32_t>(info->maxValueNameLen, static_cast<uint32_t>(Utf16ToAnsi(v.name).size()));
-    info->maxValueLen = std::max<uint32_t>(info->maxValueLen, static_cast<uint32_t>(AnsiDataSize(v)));
+    info->maxValueLen = std::max<uint32_t>(info->maxValueLen, static_cast<uint32_t>(v.data.size()));
   }
   info->lastWriteTime = node->Modified();
   return kERROR_SUCCESS;

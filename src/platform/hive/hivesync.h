@@ -50,7 +50,17 @@ class TWatchedFile {
   int fd_ = -1;
   bool known_ = false;
   bool exists_ = false;
+#ifdef _WIN32
+  // Windows cannot replace a file another handle holds open, so the file
+  // is not kept open there; it is recognised by its volume, file index,
+  // size and write time instead.
+  struct TStamp {
+    unsigned long long volume = 0, index = 0, size = 0, written = 0;
+    bool operator==(const TStamp&) const = default;
+  } stamp_;
+#else
   struct stat stat_ {};
+#endif
 };
 
 class TFolderLock {

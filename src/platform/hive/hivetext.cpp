@@ -1,8 +1,8 @@
 #include "platform/hive/hivetext.h"
 
-#include <unicode/uchar.h>
-
 #include <cstdio>
+
+#include "platform/codepage.h"
 
 namespace hv::hive {
 namespace {
@@ -111,8 +111,7 @@ bool ParseEscaped(std::string_view in, std::size_t& pos, char end, std::u16strin
 char16_t FoldCase(char16_t c) {
   if (c < 128) return (c >= 'A' && c <= 'Z') ? static_cast<char16_t>(c + 32) : c;
   if (c >= 0xD800 && c <= 0xDFFF) return c;  // surrogates: compared as they are
-  const UChar32 low = u_tolower(c);
-  return low <= 0xFFFF ? static_cast<char16_t>(low) : c;
+  return UnicodeLowerCase(c);
 }
 
 int CompareNames(std::u16string_view a, std::u16string_view b) {
