@@ -25,6 +25,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/arena.h"
 #include "core/datafile.h"
 #include "core/textfile.h"
 #include "core/treejson.h"
@@ -124,8 +125,13 @@ void LoadOnce(const std::string& file, bool text) {
   benchmark::DoNotOptimize(tree.Count());
 }
 
-// Heap bytes in use: what the loaded tree holds, whatever malloc kept from earlier runs.
-std::size_t HeapInUse() { return mallinfo2().uordblks; }
+// Heap bytes in use by what is not waiting for reuse: large blocks are
+// mapped apart from the heap and count too, and chunks that released trees
+// left for the next one do not (a tree that takes them makes them count).
+double HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd) - static_cast<double>(hv::TArena::SpareBytes());
+}
 
 // Runs the benchmark loop over run(), and gives its mean time per iteration.
 double TimedLoop(benchmark::State& state, const std::function<void()>& run) {
@@ -153,11 +159,11 @@ void BM_Load(benchmark::State& state) {
     state.counters["scale"] = load / MedianSeconds([&] { LoadOnce(small, false); });
   }
   // The heap a loaded tree holds, measured outside the timed runs.
-  const std::size_t before = HeapInUse();
+  const double before = HeapInUse();
   {
     TDataTree tree;
     hv::LoadDataFile(tree, false, file);
-    state.counters["tree_MiB"] = static_cast<double>(HeapInUse() - before) / (1024.0 * 1024.0);
+    state.counters["tree_MiB"] = (HeapInUse() - before) / (1024.0 * 1024.0);
   }
 }
 

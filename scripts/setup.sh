@@ -45,6 +45,9 @@ hv_install_packages() {
 # What every build needs.
 HV_BUILD_PACKAGES=(cmake g++ make pkg-config libicu-dev qt6-base-dev libgl-dev libpugixml-dev
                    libgtest-dev libgmock-dev libbenchmark-dev)
+# Qt's own translations: standard buttons and file dialogs in the language
+# of the chosen pack (the tests check the German one).
+HV_BUILD_PACKAGES+=(qt6-translations-l10n)
 
 # What the tests use beyond the build: Wine, for the registry store's tests
 # against real Wine prefixes (Debian 12's 64-bit Wine is enough, no i386);

@@ -73,30 +73,23 @@ TFileResult SaveDataFile(TDataTree& tree, const std::string& fileName, const TTr
   return {};
 }
 
+void PlaceReadRecord(TDataTree& tree, const TDataTree::TRecordTexts& texts, uint16_t typeWord) {
+  TTreeNode* parent = tree.FindParentByPath(texts[0].substr(0, TRegItem::kTextCapacity[0]));
+  // A namesake under a parent takes the record; at the top level the first
+  // namesake stays untouched.
+  TTreeNode* namesake = tree.AppendRecordUnlessNamesake(parent, texts, typeWord);
+  if (namesake && parent) tree.SetRecord(namesake, texts, typeWord);
+}
+
 void PlaceReadRecord(TDataTree& tree, std::unique_ptr<TRegItem> item) {
-  TTreeNode* parent = tree.FindParentByPath(item->Path);
-  // Views of the record's texts: the record itself never moves below.
-  const std::string_view theme = item->Theme;
-  if (parent) {
-    TTreeNode* namesake = tree.FindChildByCaption(parent, theme);
-    if (!namesake) {
-      tree.AppendNode(parent, theme, std::move(item));
-    } else if (namesake->Item()) {
-      *namesake->Item() = std::move(*item);
-    } else {
-      tree.SetItem(namesake, std::move(item));
-    }
-    return;
-  }
-  // The top level keeps its first namesake untouched.
-  if (!tree.FindChildByCaption(nullptr, theme)) tree.AppendNode(nullptr, theme, std::move(item));
+  PlaceReadRecord(tree, item->Texts(), item->TypeWord());
 }
 
 void CombineTree(TDataTree& tree, const TDataTree& from) {
   {
     TUnsortedScope unsorted(tree);
     for (const TTreeNode* n = from.First(); n; n = from.NextInPreOrder(n))
-      if (n->Item()) PlaceReadRecord(tree, std::make_unique<TRegItem>(*n->Item()));
+      if (const TRegItem* item = n->Item()) PlaceReadRecord(tree, item->Texts(), item->TypeWord());
   }
   tree.Modified = true;
 }
@@ -128,9 +121,8 @@ TFileResult LoadDataFile(TDataTree& tree, bool combine, const std::string& fileN
         const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file.get());
         const std::size_t whole = got / TRegItem::kImageSize;
         for (std::size_t i = 0; i < whole; ++i) {
-          auto item = std::make_unique<TRegItem>();
-          DecodeRegItem(buffer.data() + i * TRegItem::kImageSize, *item);
-          PlaceReadRecord(tree, std::move(item));
+          const uint8_t* image = buffer.data() + i * TRegItem::kImageSize;
+          PlaceReadRecord(tree, RegItemImageTexts(image), RegItemImageTypeWord(image));
         }
         if (got == buffer.size()) continue;
         // A short read: the end of the file, which must fall between records, or an error.

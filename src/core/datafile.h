@@ -36,6 +36,8 @@ TFileResult LoadDataFile(TDataTree& tree, bool combine, const std::string& fileN
 // Where a record read from a data file goes: under the node its Path names,
 // over a namesake's record, or at the top level (binary and text readers).
 void PlaceReadRecord(TDataTree& tree, std::unique_ptr<TRegItem> item);
+// The same for a record given by its texts and type word (see AppendRecord).
+void PlaceReadRecord(TDataTree& tree, const TDataTree::TRecordTexts& texts, uint16_t typeWord);
 
 // Merges every record of from into tree in pre-order, placed as a combined
 // data file's records are (PlaceReadRecord), and sets Modified: "Combine"

@@ -12,7 +12,7 @@ namespace hv {
 TTreeNode* TTreeNode::NextSibling() const {
   if (!parent_) return nullptr;
   const std::size_t next = index_ + 1;
-  return next < parent_->children_.size() ? parent_->children_[next].get() : nullptr;
+  return next < parent_->children_.size() ? parent_->children_[next] : nullptr;
 }
 
 bool TTreeNode::IsTopLevel() const { return parent_ && parent_->isRoot_; }
@@ -40,7 +40,7 @@ class TTreeNode::TCaptionIndex {
     for (std::size_t at = hash & Mask();; at = (at + 1) & Mask()) {
       const TSlot& slot = slots_[at];
       if (!slot.position) return nullptr;
-      TTreeNode* child = level_.children_[slot.position - 1].get();
+      TTreeNode* child = level_.children_[slot.position - 1];
       if (slot.hash == hash && child->caption_ == caption) return child;
     }
   }
@@ -89,28 +89,53 @@ class TTreeNode::TCaptionIndex {
   std::size_t used_ = 0;
 };
 
+// What a level keeps beside its children. The index holds the first child
+// of each caption, only on a level too large to walk; it is built with the
+// level's size at the first look-up after a change. The read order is valid
+// while readSession is the tree's: then ordered says whether the level's
+// captions are in sort order, lastKey being the sort key of the last.
+struct TTreeNode::TLevel {
+  std::unique_ptr<TCaptionIndex> index;
+  uint32_t readSession = 0;
+  bool ordered = false;
+  std::string lastKey;
+};
+
 // Levels up to this size are walked: cheaper than an index, and most levels
 // of a catalogue are this small.
 constexpr std::size_t kWalkedLevel = 8;
 
 TTreeNode::TTreeNode() = default;
-TTreeNode::~TTreeNode() = default;
+// A node owns its children: a node taken out of the tree takes its subtree along.
+TTreeNode::~TTreeNode() {
+  for (TTreeNode* child : children_) delete child;
+}
 
-void TTreeNode::DropCaptionIndex() { captions_.reset(); }
+TTreeNode::TLevel& TTreeNode::Level() {
+  if (!level_) level_ = std::make_unique<TLevel>();
+  return *level_;
+}
+
+void TTreeNode::LevelChanged() {
+  if (!level_) return;
+  level_->index.reset();
+  level_->readSession = 0;
+}
 
 TTreeNode* TTreeNode::FindChild(std::string_view caption) {
   if (children_.size() <= kWalkedLevel) {
-    for (const auto& child : children_)
-      if (child->caption_ == caption) return child.get();
+    for (TTreeNode* child : children_)
+      if (child->caption_ == caption) return child;
     return nullptr;
   }
-  if (!captions_) captions_ = std::make_unique<TCaptionIndex>(*this);
-  return captions_->Find(caption);
+  TLevel& level = Level();
+  if (!level.index) level.index = std::make_unique<TCaptionIndex>(*this);
+  return level.index->Find(caption);
 }
 
 void TTreeNode::IndexChild(TTreeNode* child) {
   // An appended child is last, so an earlier namesake keeps its place.
-  if (captions_) captions_->Add(child->index_);
+  if (level_ && level_->index) level_->index->Add(child->index_);
 }
 
 void TTreeNode::RenumberChildren(std::size_t from) {
@@ -125,6 +150,15 @@ TDataTree::~TDataTree() {
   // Views must not hear of nodes while the tree itself goes away.
   OnDeletion = nullptr;
   Observer = nullptr;
+  root_.reset();
+}
+
+TTreeNode* TDataTree::NewNode(TTreeNode* container, std::string_view caption) {
+  TTreeNode* node = new TTreeNode();
+  node->caption_ = caption;
+  node->parent_ = container;
+  node->index_ = static_cast<uint32_t>(container->children_.size());
+  return node;
 }
 
 void TDataTree::BeginUpdate() {
@@ -162,7 +196,7 @@ std::optional<std::string> TDataTree::NextItemVersion(std::string* error) const 
 
 TTreeNode* TDataTree::NextInPreOrder(const TTreeNode* node) const {
   if (!node) return nullptr;
-  if (!node->children_.empty()) return node->children_.front().get();
+  if (!node->children_.empty()) return node->children_.front();
   for (const TTreeNode* n = node; n && !n->isRoot_; n = n->parent_)
     if (TTreeNode* next = n->NextSibling()) return next;
   return nullptr;
@@ -173,7 +207,7 @@ std::size_t TDataTree::ChildCountOf(const TTreeNode* node) const {
 }
 
 TTreeNode* TDataTree::ChildOf(const TTreeNode* node, std::size_t i) const {
-  return (node ? node : root_.get())->children_[i].get();
+  return (node ? node : root_.get())->children_[i];
 }
 
 TTreeNode* TDataTree::FindSiblingByCaption(std::string_view caption, TTreeNode* first) const {
@@ -213,35 +247,102 @@ std::string TDataTree::ChildPathPrefix(const TRegItem& item) {
 }
 
 void TDataTree::UpdateChildPaths(TTreeNode* node, std::string_view prefix) {
-  for (const auto& child : node->children_) {
+  for (TTreeNode* child : node->children_) {
     if (child->item_) {
       child->item_->Path = prefix;
-      UpdateChildPaths(child.get(), std::string(prefix) + child->item_->Theme.str() + "\\");
+      UpdateChildPaths(child, std::string(prefix) + child->item_->Theme.str() + "\\");
     } else {
-      UpdateChildPaths(child.get(), std::string(prefix) + child->caption_ + "\\");
+      UpdateChildPaths(child, std::string(prefix) + child->caption_ + "\\");
     }
   }
 }
 
 TTreeNode* TDataTree::AppendNode(TTreeNode* parent, std::string_view caption, std::unique_ptr<TRegItem> item) {
   TTreeNode* container = Container(parent);
-  auto node = std::make_unique<TTreeNode>();
-  node->caption_ = std::string(caption);
-  node->item_ = std::move(item);
-  node->parent_ = container;
-  node->index_ = static_cast<uint32_t>(container->children_.size());
-  TTreeNode* raw = node.get();
+  // The caption first: it may view the record's own Theme.
+  TTreeNode* node = NewNode(container, caption);
+  if (item) node->item_.emplace(std::move(*item));
+  Attach(parent, node);
+  return node;
+}
+
+TTreeNode* TDataTree::AppendRecord(TTreeNode* parent, const TRecordTexts& texts, uint16_t typeWord) {
+  TTreeNode* node = NewNode(Container(parent), texts[1].substr(0, TRegItem::kTextCapacity[1]));
+  node->item_.emplace();
+  node->item_->SetTexts(texts, arena_);
+  node->item_->SetTypeWord(typeWord);
+  Attach(parent, node);
+  return node;
+}
+
+void TDataTree::Attach(TTreeNode* parent, TTreeNode* node, bool inReadOrder) {
+  TTreeNode* container = Container(parent);
+  if (!inReadOrder) {
+    if (container->level_) container->level_->readSession = 0;
+    readSorted_ = false;
+  }
   TDataTreeObserver* observer = Told();
   if (observer) observer->BeginInsert(parent, container->children_.size());
-  container->children_.push_back(std::move(node));
-  container->IndexChild(raw);
+  container->children_.push_back(node);
+  container->IndexChild(node);
   ++count_;
   if (observer) observer->EndInsert();
-  return raw;
+}
+
+TTreeNode* TDataTree::AppendRecordUnlessNamesake(TTreeNode* parent, const TRecordTexts& texts,
+                                                 uint16_t typeWord) {
+  TTreeNode* container = Container(parent);
+  const std::string_view caption = texts[1].substr(0, TRegItem::kTextCapacity[1]);
+  auto append = [&](bool inReadOrder) {
+    TTreeNode* node = NewNode(container, caption);
+    node->item_.emplace();
+    node->item_->SetTexts(texts, arena_);
+    node->item_->SetTypeWord(typeWord);
+    Attach(parent, node, inReadOrder);
+  };
+  if (sortType_ != stNone) {
+    if (TTreeNode* namesake = container->FindChild(caption)) return namesake;
+    append(false);
+    return nullptr;
+  }
+  TTreeNode::TLevel& level = container->Level();
+  if (container->children_.empty()) {
+    level.readSession = readSession_;
+    level.ordered = true;
+  }
+  if (level.readSession != readSession_ || !level.ordered) {
+    if (TTreeNode* namesake = container->FindChild(caption)) return namesake;
+    append(false);
+    return nullptr;
+  }
+  if (!keyMaker_) keyMaker_ = std::make_unique<TWordSortKeyMaker>();
+  const std::string_view key = (*keyMaker_)(caption);
+  // Equal captions have equal keys: past the last key, no child can be a namesake.
+  if (container->children_.empty() || key > level.lastKey) {
+    level.lastKey = key;
+    append(true);
+    return nullptr;
+  }
+  if (TTreeNode* namesake = container->FindChild(caption)) return namesake;
+  // An equal key keeps the order (the sort is stable); a smaller one ends it.
+  if (key < level.lastKey) level.ordered = readSorted_ = false;
+  append(true);
+  return nullptr;
+}
+
+bool TDataTree::InReadOrder(const TTreeNode* container) const {
+  return container->level_ && container->level_->readSession == readSession_ && container->level_->ordered;
 }
 
 void TDataTree::SetItem(TTreeNode* node, std::unique_ptr<TRegItem> item) {
-  node->item_ = std::move(item);
+  if (item) node->item_.emplace(std::move(*item));
+  else node->item_.reset();
+}
+
+void TDataTree::SetRecord(TTreeNode* node, const TRecordTexts& texts, uint16_t typeWord) {
+  if (!node->item_) node->item_.emplace();
+  node->item_->SetTexts(texts, arena_);
+  node->item_->SetTypeWord(typeWord);
 }
 
 TTreeNode* TDataTree::AddMainItem(std::unique_ptr<TRegItem> item) {
@@ -264,9 +365,10 @@ TTreeNode* TDataTree::AddSubItem(TTreeNode* parent, std::unique_ptr<TRegItem>& i
 }
 
 void TDataTree::RenameItem(TTreeNode* node, std::string_view newTheme) {
+  readSorted_ = false;
   if (node->item_) node->item_->Theme = newTheme;
   node->caption_ = node->item_ ? node->item_->Theme.str() : std::string(newTheme.substr(0, 70));
-  node->parent_->DropCaptionIndex();
+  node->parent_->LevelChanged();
   if (node->item_) UpdateChildPaths(node, ChildPathPrefix(*node->item_));
   if (TDataTreeObserver* observer = Told()) observer->CaptionChanged(node);
   if (sortType_ == stText) {
@@ -277,26 +379,25 @@ void TDataTree::RenameItem(TTreeNode* node, std::string_view newTheme) {
   }
 }
 
-std::unique_ptr<TTreeNode> TDataTree::Detach(TTreeNode* node) {
+void TDataTree::Detach(TTreeNode* node) {
   TTreeNode* container = node->parent_;
   auto& siblings = container->children_;
-  const std::size_t at = node->index_;
-  std::unique_ptr<TTreeNode> owned = std::move(siblings[at]);
-  siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(at));
-  container->RenumberChildren(at);
-  container->DropCaptionIndex();
+  siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(node->index_));
+  container->RenumberChildren(node->index_);
+  container->LevelChanged();
   node->parent_ = nullptr;
-  return owned;
 }
 
 void TDataTree::MoveItem(TTreeNode* node, TTreeNode* target) {
   if (!node || !target || node == target || node->IsAncestorOf(target)) return;
   TLayoutScope layout(*this);
-  std::unique_ptr<TTreeNode> owned = Detach(node);
-  owned->parent_ = target;
-  owned->index_ = static_cast<uint32_t>(target->children_.size());
-  target->children_.push_back(std::move(owned));
+  Detach(node);
+  node->parent_ = target;
+  node->index_ = static_cast<uint32_t>(target->children_.size());
+  target->children_.push_back(node);
   target->IndexChild(node);
+  if (target->level_) target->level_->readSession = 0;
+  readSorted_ = false;
   if (node->item_) {
     node->item_->Path = target->item_ ? ChildPathPrefix(*target->item_) : target->caption_ + "\\";
     UpdateChildPaths(node, ChildPathPrefix(*node->item_));
@@ -304,13 +405,13 @@ void TDataTree::MoveItem(TTreeNode* node, TTreeNode* target) {
 }
 
 void TDataTree::NotifyDeletion(TTreeNode* node) {
-  for (const auto& child : node->children_) NotifyDeletion(child.get());
+  for (TTreeNode* child : node->children_) NotifyDeletion(child);
   if (OnDeletion) OnDeletion(node);
 }
 
 std::size_t TDataTree::CountSubtree(const TTreeNode* node) const {
   std::size_t n = 1;
-  for (const auto& child : node->children_) n += CountSubtree(child.get());
+  for (const TTreeNode* child : node->children_) n += CountSubtree(child);
   return n;
 }
 
@@ -320,17 +421,21 @@ void TDataTree::DeleteNode(TTreeNode* node) {
   TDataTreeObserver* observer = Told();
   if (observer) observer->BeginRemove(node);
   NotifyDeletion(node);
-  std::unique_ptr<TTreeNode> owned = Detach(node);
+  Detach(node);
   count_ -= removed;
-  owned.reset();
+  delete node;
   if (observer) observer->EndRemove();
 }
 
 void TDataTree::Clear() {
   BeginUpdate();
-  for (const auto& top : root_->children_) NotifyDeletion(top.get());
+  for (TTreeNode* top : root_->children_) NotifyDeletion(top);
+  for (TTreeNode* top : root_->children_) delete top;
   root_->children_.clear();
-  root_->DropCaptionIndex();
+  root_->LevelChanged();
+  // The texts of every record read go at once.
+  arena_.Release();
+  readSorted_ = true;  // an empty tree is in order
   count_ = 0;
   EndUpdate();
 }
@@ -339,10 +444,10 @@ std::unique_ptr<TTreeNode> TDataTree::TakeNode(TTreeNode* node) {
   const std::size_t removed = CountSubtree(node);
   TDataTreeObserver* observer = Told();
   if (observer) observer->BeginRemove(node);
-  std::unique_ptr<TTreeNode> owned = Detach(node);
+  Detach(node);
   count_ -= removed;
   if (observer) observer->EndRemove();
-  return owned;
+  return std::unique_ptr<TTreeNode>(node);
 }
 
 TTreeNode* TDataTree::PutNode(TTreeNode* parent, std::size_t index, std::unique_ptr<TTreeNode> node) {
@@ -354,9 +459,10 @@ TTreeNode* TDataTree::PutNode(TTreeNode* parent, std::size_t index, std::unique_
   TDataTreeObserver* observer = Told();
   if (observer) observer->BeginInsert(parent, index);
   raw->parent_ = container;
-  siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), std::move(node));
+  siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), node.release());
   container->RenumberChildren(index);
-  container->DropCaptionIndex();
+  container->LevelChanged();
+  readSorted_ = false;
   count_ += added;
   if (observer) observer->EndInsert();
   return raw;
@@ -372,18 +478,26 @@ void TDataTree::ReorderChildren(TTreeNode* parent, const std::vector<TTreeNode*>
     if (!node || node->parent_ != container || named[node->index_]) return;
     named[node->index_] = true;
   }
-  std::vector<std::unique_ptr<TTreeNode>> reordered;
+  std::vector<TTreeNode*> reordered;
   reordered.reserve(children.size());
-  for (TTreeNode* node : order) reordered.push_back(std::move(children[node->index_]));
+  for (TTreeNode* node : order) reordered.push_back(children[node->index_]);
   TLayoutScope layout(*this);
   children.swap(reordered);
   container->RenumberChildren();
-  container->DropCaptionIndex();
+  container->LevelChanged();
+  readSorted_ = false;
 }
 
 void TDataTree::SetSortType(TSortType type) {
+  // A tree read into from empty in sort order has nothing to sort.
+  const bool readSorted = sortType_ == stNone && readSorted_;
   sortType_ = type;
-  if (type == stText) SortAll();
+  if (type == stText && !readSorted) SortAll();
+  readSorted_ = type == stNone && count_ == 0;
+  // Read order is kept for one spell of sorting being off, and the code
+  // page of its keys may change between spells. Levels read no session as 0.
+  if (++readSession_ == 0) readSession_ = 1;
+  keyMaker_.reset();
 }
 
 void TDataTree::SortAll() {
@@ -398,14 +512,14 @@ void TDataTree::SortChildren(TTreeNode* parent) {
 
 void TDataTree::SortLevel(TTreeNode* container, bool recursive) {
   auto& children = container->children_;
-  if (children.size() > 1) {
+  if (children.size() > 1 && !InReadOrder(container)) {
     // One key per caption, all in one buffer; a level already in order (as
     // every level of a file this program saved) is left as it is.
     thread_local std::vector<std::string_view> captions;
     thread_local std::string keyBytes;
     thread_local std::vector<std::size_t> keyEnds;
     captions.clear();
-    for (const auto& child : children) captions.push_back(child->caption_);
+    for (const TTreeNode* child : children) captions.push_back(child->caption_);
     WordSortKeys(captions, keyBytes, keyEnds);
     auto key = [](std::size_t i) {
       const std::size_t from = i ? keyEnds[i - 1] : 0;
@@ -417,16 +531,17 @@ void TDataTree::SortLevel(TTreeNode* container, bool recursive) {
       std::vector<uint32_t> order(children.size());
       for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
       std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
-      std::vector<std::unique_ptr<TTreeNode>> sorted;
+      std::vector<TTreeNode*> sorted;
       sorted.reserve(children.size());
-      for (const uint32_t i : order) sorted.push_back(std::move(children[i]));
+      for (const uint32_t i : order) sorted.push_back(children[i]);
       children.swap(sorted);
       container->RenumberChildren();
-      container->DropCaptionIndex();
+      container->LevelChanged();
     }
   }
   if (recursive)
-    for (const auto& child : children) SortLevel(child.get(), true);
+    for (TTreeNode* child : children)
+      if (!child->children_.empty()) SortLevel(child, true);
 }
 
 }  // namespace hv

@@ -12,6 +12,8 @@
 
 namespace hv {
 
+class TArena;
+
 enum TRegValueKind : uint8_t { rvkNone = 0, rvkString = 1, rvkBinary = 2, rvkInteger = 3 };
 
 // TSystemSet bits, stored in Systems.
@@ -21,8 +23,8 @@ struct TRegItem;
 
 // One text field of a TRegItem: a text of fixed capacity that cuts every
 // assignment silently. The characters live in the record's one block, so a
-// record costs two allocations whatever its texts, and a catalogue of many
-// records stays small.
+// record costs at most two allocations whatever its texts, and a catalogue of
+// many records stays small.
 //
 // A field belongs to its record: it cannot be copied on its own (take str()
 // or a view), and a view of it lasts until that record's texts change.
@@ -79,7 +81,7 @@ struct alignas(16) TRegItem {
   TRegItem(TRegItem&& other) noexcept;
   TRegItem& operator=(const TRegItem& other);
   TRegItem& operator=(TRegItem&& other) noexcept;
-  ~TRegItem() = default;
+  ~TRegItem();
 
   TRegItemText<254> Path{this, 0};
   TRegItemText<70> Theme{this, 1};
@@ -116,7 +118,12 @@ struct alignas(16) TRegItem {
   // its capacity: one allocation for a whole record. The texts may view
   // this record's own.
   std::string_view Text(std::size_t slot) const;
+  std::array<std::string_view, kTextCount> Texts() const;
   void SetTexts(const std::array<std::string_view, kTextCount>& texts);
+  // The same with the block carved from arena, which must outlive this
+  // record: how a tree keeps the records it reads. Moving such a record
+  // copies its texts, so that no other record depends on the arena.
+  void SetTexts(const std::array<std::string_view, kTextCount>& texts, TArena& arena);
 
   bool operator==(const TRegItem& other) const;
 
@@ -125,9 +132,17 @@ struct alignas(16) TRegItem {
   friend class TRegItemText;
   std::size_t Offset(std::size_t slot) const;
   void SetText(std::size_t slot, std::string_view text);
+  // Lengths cut to the capacities and their total.
+  static std::size_t CutLengths(const std::array<std::string_view, kTextCount>& texts,
+                                std::array<uint8_t, kTextCount>& lengths);
+  void FillBlock(char* block, const std::array<std::string_view, kTextCount>& texts,
+                 const std::array<uint8_t, kTextCount>& lengths, bool inArena);
+  // A block of this record's own holding a copy of other's texts (null when they are empty).
+  static char* CopyBlock(const TRegItem& other);
 
-  std::unique_ptr<char[]> block_;
+  char* block_ = nullptr;
   std::array<uint8_t, kTextCount> lengths_{};
+  bool inArena_ = false;  // block_ belongs to an arena, not to this record
 };
 
 template <std::size_t Capacity>
@@ -153,5 +168,9 @@ TRegItemImage EncodeRegItem(const TRegItem& item);
 TRegItem DecodeRegItem(const uint8_t* image);
 // The same into an existing record, reusing nothing of its old texts.
 void DecodeRegItem(const uint8_t* image, TRegItem& item);
+// An image's texts, each cut to its capacity, viewing the image; and its
+// type word: a record read without making one.
+std::array<std::string_view, TRegItem::kTextCount> RegItemImageTexts(const uint8_t* image);
+uint16_t RegItemImageTypeWord(const uint8_t* image);
 
 }  // namespace hv

@@ -264,12 +264,11 @@ bool ReadBlockRest(TLineSource& in, TBlockRest& b) {
   return true;
 }
 
-std::unique_ptr<TRegItem> MakeItem(const TBlockRest& b) {
-  auto item = std::make_unique<TRegItem>();
-  item->SetTexts({b.path, b.theme, b.version, b.rootKey, b.key, b.parameter, b.comments[0], b.comments[1],
-                  b.comments[2], b.comments[3]});
-  item->SetTypeWord(static_cast<uint16_t>(static_cast<uint32_t>(*b.type) & 0xFFFF));
-  return item;
+void PlaceBlock(TDataTree& tree, const TBlockRest& b) {
+  PlaceReadRecord(tree,
+                  {b.path, b.theme, b.version, b.rootKey, b.key, b.parameter, b.comments[0], b.comments[1],
+                   b.comments[2], b.comments[3]},
+                  static_cast<uint16_t>(static_cast<uint32_t>(*b.type) & 0xFFFF));
 }
 
 std::string LineRef(std::size_t line) { return "line " + std::to_string(line) + ": "; }
@@ -295,7 +294,7 @@ std::optional<std::string> ReadBlocks(TDataTree& tree, TLineSource& in) {
     if (!counter.value) return LineRef(start) + "the counter line is not an integer";
     if (!ReadBlockRest(in, block)) return "the file ends inside the block that starts at line " + std::to_string(start);
     // A record whose type line is no integer is left out; the rest still loads.
-    if (block.type) PlaceReadRecord(tree, MakeItem(block));
+    if (block.type) PlaceBlock(tree, block);
   }
 }
 

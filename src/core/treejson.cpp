@@ -17,6 +17,7 @@ class TJsonOut {
       for (int b = 0; b < 256; ++b) {
         const std::string quoted = JsonQuote(converter_.Byte(static_cast<unsigned char>(b)));
         quoted_[static_cast<std::size_t>(b)] = quoted.substr(1, quoted.size() - 2);
+        plain_[static_cast<std::size_t>(b)] = quoted_[static_cast<std::size_t>(b)] == std::string(1, static_cast<char>(b));
       }
   }
 
@@ -30,10 +31,13 @@ class TJsonOut {
       return;
     }
     out_ += '"';
-    for (const char c : ansi) {
-      const std::string& piece = quoted_[static_cast<unsigned char>(c)];
-      if (piece.size() == 1) out_ += piece[0];
-      else out_ += piece;
+    // Runs of bytes that stand for themselves go out at once.
+    for (std::size_t at = 0; at < ansi.size();) {
+      std::size_t end = at;
+      while (end < ansi.size() && plain_[static_cast<unsigned char>(ansi[end])]) ++end;
+      out_.append(ansi.data() + at, end - at);
+      if (end < ansi.size()) out_ += quoted_[static_cast<unsigned char>(ansi[end++])];
+      at = end;
     }
     out_ += '"';
   }
@@ -52,6 +56,7 @@ class TJsonOut {
   std::string& out_;
   TAnsiToUtf8 converter_;
   std::string quoted_[256];
+  bool plain_[256] = {};  // the byte's quoted form is the byte itself
   bool ok_ = true;
 };
 

@@ -101,8 +101,27 @@ inline constexpr int kTxtUndoRegistryChange = 101;
 inline constexpr int kTxtUndo = 102;
 inline constexpr int kTxtRedo = 103;
 inline constexpr int kTxtRename = 104;
-inline constexpr int kTxtFindNext = 105;
+inline constexpr int kTxtFindNextCommand = 105;  // the menu item; the find dialog has its own
 inline constexpr int kTxtRefresh = 106;
+// The find dialog.
+inline constexpr int kTxtFindCaption = 110;
+inline constexpr int kTxtFindWhat = 111;
+inline constexpr int kTxtMatchWholeWord = 112;
+inline constexpr int kTxtMatchCase = 113;
+inline constexpr int kTxtDirection = 114;
+inline constexpr int kTxtUp = 115;
+inline constexpr int kTxtDown = 116;
+inline constexpr int kTxtFindNext = 117;
+// The about box: the system information block and its line labels, the body.
+inline constexpr int kTxtSystemInformation = 118;
+inline constexpr int kTxtAboutBody = 119;
+inline constexpr int kTxtOperatingSystem = 120;
+inline constexpr int kTxtProcessor = 121;
+inline constexpr int kTxtPhysicalMemory = 122;
+inline constexpr int kTxtAvailableMemory = 123;
+inline constexpr int kTxtFreeOn = 124;  // before a mount point: "Free on /home: 1234 MB"
+// The start-up password prompt's label.
+inline constexpr int kTxtEnterPassword = 125;
 
 // --- Messages (M1 ...) ---
 inline constexpr int kMsgUndoLabel = 1;  // put before the backup file name
@@ -180,5 +199,16 @@ inline constexpr int kMsgCannotUseStore = 81;
 inline constexpr int kMsgChooseStore = 82;
 inline constexpr int kMsgRegistryChangeUndone = 83;
 inline constexpr int kMsgRecentFileGone = 105;  // followed by the file name
+// The entry editor's OK, for each field it needs and finds empty.
+inline constexpr int kMsgCaptionMissing = 90;
+inline constexpr int kMsgEntryKeyMissing = 91;
+inline constexpr int kMsgCommentMissing = 92;
+// The start-up password check: each box has two lines.
+inline constexpr int kMsgConfigurationError = 93;
+inline constexpr int kMsgReinstall = 94;
+inline constexpr int kMsgIncorrectPassword = 95;
+inline constexpr int kMsgTryAgain = 96;
+inline constexpr int kMsgPasswordNotEntered = 97;
+inline constexpr int kMsgClosingSession = 98;
 
 }  // namespace hv

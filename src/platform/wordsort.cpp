@@ -589,6 +589,13 @@ void WordSortKeys(const std::vector<std::string_view>& texts, std::string& bytes
   }
 }
 
+TWordSortKeyMaker::TWordSortKeyMaker() : weights_(&CurrentWeights()) {}
+
+std::string_view TWordSortKeyMaker::operator()(std::string_view ansi) {
+  const std::size_t length = BuildKey(ansi, buffer_, *static_cast<CodePageWeights*>(weights_));
+  return std::string_view(buffer_.data(), length);
+}
+
 int WordSortCompare(std::string_view a, std::string_view b) {
   thread_local std::string bufferA, bufferB;
   CodePageWeights& weights = CurrentWeights();

@@ -24,6 +24,19 @@ int WordSortCompare(std::string_view a, std::string_view b);
 // comparable while the code page stays the same.
 std::string WordSortKey(std::string_view ansi);
 
+// Keys of many texts one at a time, the code page looked up once, when the
+// maker is made; for the thread that made it.
+class TWordSortKeyMaker {
+ public:
+  TWordSortKeyMaker();
+  // The key of ansi, valid until the next call.
+  std::string_view operator()(std::string_view ansi);
+
+ private:
+  void* weights_;  // the thread's weights of the code page
+  std::string buffer_;
+};
+
 // The keys of many texts in one buffer, the code page looked up once: key i
 // is bytes[ends[i-1] .. ends[i]) (from 0 for the first). Both are replaced.
 void WordSortKeys(const std::vector<std::string_view>& texts, std::string& bytes, std::vector<std::size_t>& ends);

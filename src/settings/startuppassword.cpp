@@ -45,7 +45,7 @@ std::optional<std::string> ReadCodedPassword(TNTRegistry& reg, const std::string
 }  // namespace
 
 int TFormPasswordDlg::AskPassword(const std::string& stored) {
-  std::optional<std::string> typed = dialogs_.AskPassword(Caption, kMsgEnterPassword);
+  std::optional<std::string> typed = dialogs_.AskPassword(Caption, Texts.Prompt);
   if (!typed) return Cancelled;
   EncodeText(CodeKey, *typed);
   return *typed == stored ? Match : NoMatch;
@@ -53,7 +53,7 @@ int TFormPasswordDlg::AskPassword(const std::string& stored) {
 
 bool TFormPasswordDlg::CheckPassword() {
   auto configurationError = [this] {
-    dialogs_.MessageBox(TMsgKind::Error, kMsgConfigurationError, TMsgButtons::Ok);
+    dialogs_.MessageBox(TMsgKind::Error, Texts.ConfigurationError, TMsgButtons::Ok);
     return false;
   };
   std::optional<std::string> stored;
@@ -76,10 +76,10 @@ bool TFormPasswordDlg::CheckPassword() {
     case Match:
       return true;
     case NoMatch:
-      dialogs_.MessageBox(TMsgKind::Error, kMsgIncorrectPassword, TMsgButtons::Ok);
+      dialogs_.MessageBox(TMsgKind::Error, Texts.IncorrectPassword, TMsgButtons::Ok);
       return false;
     default:
-      dialogs_.MessageBox(TMsgKind::Warning, kMsgPasswordNotEntered, TMsgButtons::Ok);
+      dialogs_.MessageBox(TMsgKind::Warning, Texts.NotEntered, TMsgButtons::Ok);
       return false;
   }
 }
@@ -100,6 +100,7 @@ bool TOnLoadPassword::PasswordEnabled() {
 bool TOnLoadPassword::Execute() {
   TFormPasswordDlg dlg(dialogs_);
   dlg.Caption = Caption;
+  dlg.Texts = Texts;
   dlg.RegistryKey = RegistryKey;
   dlg.RegParamEnablePass = RegParamEnablePass;
   dlg.RegParamPassword = RegParamPassword;
@@ -109,7 +110,7 @@ bool TOnLoadPassword::Execute() {
   try {
     return dlg.CheckPassword();
   } catch (const std::exception&) {
-    dialogs_.MessageBox(TMsgKind::Error, kMsgConfigurationError, TMsgButtons::Ok);
+    dialogs_.MessageBox(TMsgKind::Error, Texts.ConfigurationError, TMsgButtons::Ok);
     return false;
   }
 }

@@ -28,10 +28,14 @@ inline constexpr int32_t kPasswordOff = 380;
 inline constexpr int32_t kPasswordOn = 240;
 inline constexpr const char* kPasswordCodeKey = "Pum83Qa&)v";
 
-inline constexpr const char* kMsgConfigurationError = "Program configuration error.\rYou have to reinstall program.";
-inline constexpr const char* kMsgIncorrectPassword = "Incorrect password.\rTry another time.";
-inline constexpr const char* kMsgPasswordNotEntered = "Password not entered.\rClosing session.";
-inline constexpr const char* kMsgEnterPassword = "Enter password:";
+// What the check shows, ANSI texts: the prompt's label and the three
+// failure boxes. English unless the window gives its language pack's.
+struct TPasswordTexts {
+  std::string Prompt = "Enter password:";
+  std::string ConfigurationError = "Program configuration error.\rYou have to reinstall program.";
+  std::string IncorrectPassword = "Incorrect password.\rTry another time.";
+  std::string NotEntered = "Password not entered.\rClosing session.";
+};
 
 // The prompt and the check of one start.
 class TFormPasswordDlg {
@@ -41,6 +45,7 @@ class TFormPasswordDlg {
   enum TAnswer { Match = 1, NoMatch = 2, Cancelled = 3 };
 
   std::string Caption;
+  TPasswordTexts Texts;
   std::string RegistryKey;
   std::string RegParamEnablePass;  // names the coded password value
   std::string RegParamPassword;    // names the on/off number
@@ -62,6 +67,7 @@ class TOnLoadPassword {
   explicit TOnLoadPassword(TDialogs& dialogs) : dialogs_(dialogs) {}
 
   std::string Caption;
+  TPasswordTexts Texts;
   std::string RegistryKey;
   std::string RegParamEnablePass;
   std::string RegParamPassword;

@@ -28,25 +28,28 @@ TEntryEditorStart EntryEditorStart(std::string_view incomingTheme, const TEntryE
   return start;
 }
 
+TEntryEditorField MissingEntryField(const TEntryEditorFields& fields) {
+  if (Trim(fields.Theme).empty()) return TEntryEditorField::Theme;
+  // A category needs nothing more; an entry a key, and it must say what it does.
+  if (fields.IsNode) return TEntryEditorField::None;
+  if (Trim(fields.Key).empty()) return TEntryEditorField::Key;
+  if (fields.Comment.empty()) return TEntryEditorField::Comment;
+  return TEntryEditorField::None;
+}
+
 std::optional<TRegItem> BuildEntryRecord(const TEntryEditorFields& fields) {
+  if (MissingEntryField(fields) != TEntryEditorField::None) return std::nullopt;
   TRegItem item;
   item.Theme = Trim(fields.Theme);
-  if (item.Theme.empty()) return std::nullopt;
   item.Version = fields.Version;
-  if (fields.IsNode) {
-    // A category: no location, no type, and a comment only if given.
-    item.SetComment(fields.Comment);
-    return item;
-  }
+  item.SetComment(fields.Comment);
+  // A category has no location and no type.
+  if (fields.IsNode) return item;
   item.RootKey = fields.RootKey;
   item.Key = Trim(fields.Key);
-  if (item.Key.empty()) return std::nullopt;
   item.Parameter = Trim(fields.Parameter);
   item.Systems = fields.Systems;
   item.Kind = fields.String ? rvkString : fields.Binary ? rvkBinary : rvkInteger;
-  // An entry must say what it does.
-  if (fields.Comment.empty()) return std::nullopt;
-  item.SetComment(fields.Comment);
   return item;
 }
 

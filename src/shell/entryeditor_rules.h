@@ -52,8 +52,14 @@ struct TEntryEditorFields {
   std::string Comment;    // the memo, lines ended by CR LF
 };
 
+// A field OK needs and finds empty: the caption, or an entry's key or
+// comment. The first in the order the dialog shows them; None when OK can
+// go on.
+enum class TEntryEditorField { None, Theme, Key, Comment };
+TEntryEditorField MissingEntryField(const TEntryEditorFields& fields);
+
 // The record OK accepts (Path left empty; the tree sets it), or none when
-// OK must do nothing: an empty caption, or an entry without key or comment.
+// a field it needs is missing (MissingEntryField).
 std::optional<TRegItem> BuildEntryRecord(const TEntryEditorFields& fields);
 
 // The memo holds at most as many characters as the four comment pieces.

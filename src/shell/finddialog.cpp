@@ -1,85 +1,55 @@
 #include "shell/finddialog.h"
 
-#include <QCheckBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QVBoxLayout>
-
+#include "lang/lang.h"
+#include "lang/textnumbers.h"
+#include "shell/interfacetexts.h"
+#include "ui_finddialog.h"
 #include "widgets/qttext.h"
 
 namespace hv {
 
-TFindDialog::TFindDialog(QWidget* parent) : QDialog(parent) {
-  setObjectName("FindDialog1");
-  setWindowTitle("Find");
-  setModal(false);
+namespace {
 
-  auto* label = new QLabel("Fi&nd what:", this);
-  EditFindText = new QLineEdit(this);
-  EditFindText->setObjectName("EditFindText");
-  label->setBuddy(EditFindText);
+constexpr TInterfaceText kTexts[] = {
+    {"FindDialog1", kTxtFindCaption},
+    {"LabelFindText", kTxtFindWhat},
+    {"CBWholeWord", kTxtMatchWholeWord},
+    {"CBMatchCase", kTxtMatchCase},
+    {"GBDirection", kTxtDirection},
+    {"RBUp", kTxtUp},
+    {"RBDown", kTxtDown},
+    {"ButFindNext", kTxtFindNext},
+    {"ButCancel", kTxtCancel},
+};
 
-  CBWholeWord = new QCheckBox("Match &whole word only", this);
-  CBWholeWord->setObjectName("CBWholeWord");
-  CBMatchCase = new QCheckBox("Match &case", this);
-  CBMatchCase->setObjectName("CBMatchCase");
+}  // namespace
 
-  auto* direction = new QGroupBox("Direction", this);
-  RBUp = new QRadioButton("&Up", direction);
-  RBUp->setObjectName("RBUp");
-  RBDown = new QRadioButton("&Down", direction);
-  RBDown->setObjectName("RBDown");
-  RBDown->setChecked(true);
-  auto* directionRow = new QHBoxLayout(direction);
-  directionRow->addWidget(RBUp);
-  directionRow->addWidget(RBDown);
-
-  ButFindNext = new QPushButton("&Find Next", this);
-  ButFindNext->setObjectName("ButFindNext");
-  ButFindNext->setDefault(true);
-  ButFindNext->setEnabled(false);
-  ButCancel = new QPushButton("Cancel", this);
-  ButCancel->setObjectName("ButCancel");
-
-  auto* grid = new QGridLayout(this);
-  grid->addWidget(label, 0, 0);
-  grid->addWidget(EditFindText, 0, 1, 1, 2);
-  auto* checks = new QVBoxLayout;
-  checks->addStretch();
-  checks->addWidget(CBWholeWord);
-  checks->addWidget(CBMatchCase);
-  grid->addLayout(checks, 1, 0, 1, 2);
-  grid->addWidget(direction, 1, 2);
-  auto* buttons = new QVBoxLayout;
-  buttons->addWidget(ButFindNext);
-  buttons->addWidget(ButCancel);
-  buttons->addStretch();
-  grid->addLayout(buttons, 0, 3, 2, 1);
-  grid->setColumnStretch(1, 1);
-
+TFindDialog::TFindDialog(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TFindDialog>()) {
+  ui_->setupUi(this);
   // As in the system's find dialog, there is nothing to find without a text.
-  connect(EditFindText, &QLineEdit::textChanged, this,
-          [this](const QString& text) { ButFindNext->setEnabled(!text.isEmpty()); });
-  connect(ButFindNext, &QPushButton::clicked, this, &TFindDialog::FindNext);
-  connect(ButCancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(ui_->EditFindText, &QLineEdit::textChanged, this,
+          [this](const QString& text) { ui_->ButFindNext->setEnabled(!text.isEmpty()); });
+  connect(ui_->ButFindNext, &QPushButton::clicked, this, &TFindDialog::FindNext);
+  connect(ui_->ButCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TFindDialog::~TFindDialog() = default;
+
+void TFindDialog::ApplyTexts(const TLang& lang) {
+  ApplyInterfaceTexts(*this, kTexts, [&lang](int k) { return ToQt(lang.InterfaceText(k)); });
 }
 
 TFindOptions TFindDialog::Options() const {
   TFindOptions options;
-  options.text = FromQt(EditFindText->text());
-  options.down = !RBUp->isChecked();
-  options.wholeWord = CBWholeWord->isChecked();
-  options.matchCase = CBMatchCase->isChecked();
+  options.text = FromQt(ui_->EditFindText->text());
+  options.down = !ui_->RBUp->isChecked();
+  options.wholeWord = ui_->CBWholeWord->isChecked();
+  options.matchCase = ui_->CBMatchCase->isChecked();
   return options;
 }
 
 void TFindDialog::FindNext() {
-  if (EditFindText->text().isEmpty()) return;
+  if (ui_->EditFindText->text().isEmpty()) return;
   emit Find();
 }
 

@@ -5,26 +5,20 @@
 // the fields, the record OK builds, the known keys list) live in
 // entryeditor_rules; the dialog copies them onto its controls.
 #include <QDialog>
-
+#include <memory>
 #include <string>
 
 #include "core/regitem.h"
 #include "platform/dialogs.h"
 #include "shell/entryeditor_rules.h"
 
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QRadioButton;
-class QComboBox;
+namespace Ui {
+class TFormAdd;
+}
 
 namespace hv {
 
 class TLang;
-class TLkComboBox;
 class TResizer;
 
 class TFormAdd : public QDialog {
@@ -55,32 +49,9 @@ class TFormAdd : public QDialog {
   void ButCancelClick();
   void ChBoxIsNodeClick();
 
-  // --- controls ---
-  QLabel* Label1 = nullptr;
-  QLineEdit* EditThm = nullptr;
-  QCheckBox* ChBoxIsNode = nullptr;
-  QLabel* LabelV = nullptr;
-  QLabel* LVersion = nullptr;
-  QLabel* Label4 = nullptr;
-  QComboBox* ComboBoxRtKey = nullptr;
-  QLabel* Label2 = nullptr;
-  TLkComboBox* ComboBoxKey = nullptr;
-  QLabel* Label5 = nullptr;
-  QLineEdit* EditPar = nullptr;
-  QLabel* Label6 = nullptr;
-  QGroupBox* GBoxType = nullptr;
-  QRadioButton *RBString = nullptr, *RBBinary = nullptr, *RBInteger = nullptr;
-  QGroupBox* GBSystem = nullptr;
-  QCheckBox *ChB95 = nullptr, *ChB98 = nullptr, *ChBNT4 = nullptr, *ChB2000 = nullptr;
-  QLabel* Label3 = nullptr;
-  QPlainTextEdit* MemoComment = nullptr;
-  QPushButton* ButOk = nullptr;
-  QPushButton* ButCancel = nullptr;
-  TResizer* Resizer2 = nullptr;
-
-  // The designed client area.
+  // The designed client area; larger when the pack's texts need more.
   static constexpr int kClientWidth = 362;
-  static constexpr int kClientHeight = 396;
+  static constexpr int kClientHeight = 440;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -88,10 +59,13 @@ class TFormAdd : public QDialog {
 
  private:
   void FormCreate();
-  void CreateControls();
   void KeepCommentWithinLimit();
+  // Says which field OK needs and puts the cursor there.
+  void ShowMissingField(TEntryEditorField field);
   std::string KeyListFile() const { return outputDir_ + kKeyListFileName; }
 
+  std::unique_ptr<Ui::TFormAdd> ui_;
+  TResizer* Resizer2 = nullptr;
   const TLang& lang_;
   TDialogs& dialogs_;
   std::string programDir_;

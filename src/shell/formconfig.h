@@ -5,19 +5,14 @@
 // one use by the main window's "Configuration" command, which writes the
 // start-up password values after an accepted change (CommitMark).
 #include <QDialog>
-
+#include <memory>
 #include <string>
 
 #include "settings/configuration.h"
 
-class QCheckBox;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStackedWidget;
-class QToolButton;
+namespace Ui {
+class TFormConfig;
+}
 
 namespace hv {
 
@@ -30,6 +25,7 @@ class TFormConfig : public QDialog {
   // The texts come from main's language pack now; the controls are filled
   // when the dialog is shown.
   explicit TFormConfig(TFormMain& main);
+  ~TFormConfig() override;
 
   // The controls as they stand, for OK and for the password write.
   TConfigFields Fields() const;
@@ -44,37 +40,14 @@ class TFormConfig : public QDialog {
   void SBBrowseClick();
   void ButOkClick();
 
-  // --- controls ---
-  QFrame* Panel2 = nullptr;
-  QToolButton* SBStartUp = nullptr;
-  QToolButton* SBCommon = nullptr;
-  QStackedWidget* Notebook1 = nullptr;
-  QWidget* PageStartUp = nullptr;
-  QWidget* PageCommon = nullptr;
-  QGroupBox* GBFileLoad = nullptr;
-  QCheckBox* CBLoadFile = nullptr;
-  QLineEdit* EditDefDATFile = nullptr;
-  QToolButton* SBBrowse = nullptr;
-  QCheckBox* CBSplashScr = nullptr;
-  QGroupBox* GBPassw = nullptr;
-  QCheckBox* ChBoxPEn = nullptr;
-  QLabel* Label2 = nullptr;
-  QLineEdit* EditPs1 = nullptr;
-  QLabel* Label3 = nullptr;
-  QLineEdit* EditPs2 = nullptr;
-  QCheckBox* CBSorted = nullptr;
-  QCheckBox* CBRegisterExt = nullptr;
-  QPushButton* ButOk = nullptr;
-  QPushButton* ButCancel = nullptr;
-
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
-  void CreateControls();
   void ApplyTexts();
   void MarkChange() { changeMark_ = true; }
 
+  std::unique_ptr<Ui::TFormConfig> ui_;
   TFormMain& main_;
   bool shown_ = false;
   bool changeMark_ = false;

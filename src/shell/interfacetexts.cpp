@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QtGlobal>
@@ -15,6 +16,7 @@ void SetText(QObject& object, const QString& text) {
   else if (auto* menu = qobject_cast<QMenu*>(&object)) menu->setTitle(text);
   else if (auto* label = qobject_cast<QLabel*>(&object)) label->setText(text);
   else if (auto* button = qobject_cast<QAbstractButton*>(&object)) button->setText(text);
+  else if (auto* group = qobject_cast<QGroupBox*>(&object)) group->setTitle(text);
   else if (auto* widget = qobject_cast<QWidget*>(&object)) widget->setWindowTitle(text);
 }
 
@@ -38,8 +40,11 @@ void ApplyInterfaceTexts(QObject& root, std::span<const TInterfaceText> table,
       qWarning("No object %s for interface text %d", entry.object, entry.number);
       continue;
     }
-    if (entry.role == TTextRole::Text) SetText(*object, text(entry.number));
-    else SetToolTip(*object, text(entry.number));
+    switch (entry.role) {
+      case TTextRole::Text: SetText(*object, text(entry.number)); break;
+      case TTextRole::Framed: SetText(*object, " " + text(entry.number) + " "); break;
+      case TTextRole::ToolTip: SetToolTip(*object, text(entry.number)); break;
+    }
   }
 }
 

@@ -12,7 +12,8 @@ class QObject;
 namespace hv {
 
 enum class TTextRole {
-  Text,     // a label's, button's or action's text; a menu's title
+  Text,     // a label's, button's or action's text; a menu's or group box's title; a window's caption
+  Framed,   // as Text, with a blank on either side (group box titles of the dialogs)
   ToolTip,  // a widget's tool tip; an action's tool tip and status tip
 };
 

@@ -26,6 +26,7 @@
 #include "shell/listingcommands.h"
 #include "shell/maintainercommands.h"
 #include "shell/placement_rules.h"
+#include "shell/qttranslations.h"
 #include "shell/recentfilesmenu.h"
 #include "shell/searchcommands.h"
 #include "shell/startup_rules.h"
@@ -61,6 +62,7 @@ TFormMain::TFormMain(TDialogs& dialogs, TFormMainOptions options, QWidget* paren
   CreateEntryView();
 
   lang_.ProgramDir = programDir_;
+  qtTranslations_ = std::make_unique<TQtTranslations>();
   ApplyInterfaceTexts();
   BuildLanguagesMenu();
 
@@ -106,7 +108,12 @@ void TFormMain::FillAboutBox() {
   aboutBox_->SetVersion(kVersionLine);
   const std::string help = programDir_ + "HELP/HvTrim.HTM";
   const std::string store = RegistryFolder();
-  aboutBox_->SetComments({{"A catalogue of documented registry settings.", ""},
+  auto I = [this](int k) { return lang_.InterfaceText(k); };
+  aboutBox_->SetSystemInfoTitle(I(kTxtSystemInformation));
+  aboutBox_->SetSystemFactLabels({I(kTxtOperatingSystem), I(kTxtVersion), I(kTxtProcessor), I(kTxtPhysicalMemory),
+                                  I(kTxtAvailableMemory), I(kTxtFreeOn)});
+  aboutBox_->SetOkText(I(kTxtOk));
+  aboutBox_->SetComments({{I(kTxtAboutBody), ""},
                           {FromQt(ui_->MIHelpTopic->text().remove('&')) + ": " + help, "file://" + help},
                           {lang_.InterfaceText(kTxtRegistryStore) + ": " + store, store.empty() ? "" : "file://" + store}});
 }
@@ -145,6 +152,10 @@ void TFormMain::ShowCatalogueState() {
 bool TFormMain::StartupPasswordAccepted() {
   TOnLoadPassword OnLoadPassword1(dialogs_);
   OnLoadPassword1.Caption = Msg(kMsgPasswordCaption);
+  OnLoadPassword1.Texts = {.Prompt = lang_.InterfaceText(kTxtEnterPassword),
+                           .ConfigurationError = Msg(kMsgConfigurationError) + "\r" + Msg(kMsgReinstall),
+                           .IncorrectPassword = Msg(kMsgIncorrectPassword) + "\r" + Msg(kMsgTryAgain),
+                           .NotEntered = Msg(kMsgPasswordNotEntered) + "\r" + Msg(kMsgClosingSession)};
   OnLoadPassword1.RegistryKey = kPasswordKey;
   OnLoadPassword1.RegParamEnablePass = kPasswordValueName;
   OnLoadPassword1.RegParamPassword = kPasswordSwitchName;

@@ -49,6 +49,7 @@ class TFindDialog;
 class TFormAdd;
 class TListingCommands;
 class TMaintainerCommands;
+class TQtTranslations;
 class TRecentFilesMenu;
 class TSearchCommands;
 class TSplashGradient;
@@ -271,6 +272,7 @@ class TFormMain : public QMainWindow, private TCatalogueWindow {
   std::unique_ptr<TDataTreeModel> model_;
   std::unique_ptr<TTreeHistory> history_;
   TLang lang_;
+  std::unique_ptr<TQtTranslations> qtTranslations_;  // Qt's own texts in the pack's language
   TSettingsStore settings_;
   std::string programDir_;
   std::string outputDir_;

@@ -303,6 +303,7 @@ void TFormMain::MIOptionClick() {
 void TFormMain::ShowFindDialog() {
   if (!findDialog_) {
     findDialog_ = new TFindDialog(this);
+    findDialog_->ApplyTexts(lang_);
     connect(findDialog_, &TFindDialog::Find, this, &TFormMain::FindDialog1Find);
     connect(findDialog_, &QDialog::finished, this, &TFormMain::FindDialog1Close);
   }

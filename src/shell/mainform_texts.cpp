@@ -5,8 +5,10 @@
 #include <QMenu>
 
 #include "lang/textnumbers.h"
+#include "shell/finddialog.h"
 #include "shell/interfacetexts.h"
 #include "shell/mainform.h"
+#include "shell/qttranslations.h"
 #include "ui_mainform.h"
 #include "version.h"
 #include "widgets/qttext.h"
@@ -42,7 +44,7 @@ constexpr TInterfaceText kTexts[] = {
     {"MIUndo", kTxtUndo},
     {"MIRedo", kTxtRedo},
     {"miRename", kTxtRename},
-    {"MIFindNext", kTxtFindNext},
+    {"MIFindNext", kTxtFindNextCommand},
     {"MIRefresh", kTxtRefresh},
     {"MISavetree", kTxtSaveSubtree},
     {"miSaveSubtree", kTxtSaveSubtree},
@@ -104,8 +106,12 @@ void TFormMain::ApplyInterfaceTexts() {
     dialogs_.ShowInfo("Error in language pack");
     return;
   }
+  // Qt's standard buttons and dialogs follow; without its translation
+  // installed they stay English.
+  qtTranslations_->Use(lang_.InterfaceText(kTxtTemplateLanguage));
   auto I = [this](int k) { return ToQt(lang_.InterfaceText(k)); };
   hv::ApplyInterfaceTexts(*this, kTexts, I);
+  if (findDialog_) findDialog_->ApplyTexts(lang_);
   // Texts made of two.
   ui_->miInsertfilepathandname->setText(I(kTxtValue) + " " + I(kTxtInsertFilePath));
   ui_->miInsertdirectorypath->setText(I(kTxtValue) + " " + I(kTxtInsertDirectoryPath));

@@ -1,64 +1,48 @@
 #include "shell/passworddlg.h"
 
 #include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QVBoxLayout>
 
+#include "ui_passworddlg.h"
 #include "widgets/qttext.h"
 
 namespace hv {
 
-TPasswordPrompt::TPasswordPrompt(QWidget* parent) : QDialog(parent) {
-  setObjectName("FormPasswordDlg");
-  setWindowTitle("Password Dialog");
+TPasswordPrompt::TPasswordPrompt(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TPasswordPrompt>()) {
+  ui_->setupUi(this);
   setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-  setModal(true);
+  // Qt's standard buttons, in the language of Qt's translation in use; the
+  // system's names for them.
+  QPushButton* ok = ui_->ButtonBox->button(QDialogButtonBox::Ok);
+  ok->setObjectName("OKBtn");
+  ok->setDefault(true);
+  ui_->ButtonBox->button(QDialogButtonBox::Cancel)->setObjectName("CancelBtn");
+  // The designed size, unless the texts need more.
+  setFixedSize(layout()->minimumSize().expandedTo(QSize(233, 93)));
 
-  Label1 = new QLabel("Enter password:", this);
-  Label1->setObjectName("Label1");
-  Password = new QLineEdit(this);
-  Password->setObjectName("Password");
-  Password->setEchoMode(QLineEdit::Password);
-  Password->setStyleSheet("QLineEdit { lineedit-password-character: 42; }");  // "*"
-  Label1->setBuddy(Password);
-  OKBtn = new QPushButton("OK", this);
-  OKBtn->setObjectName("OKBtn");
-  OKBtn->setDefault(true);
-  CancelBtn = new QPushButton("Cancel", this);
-  CancelBtn->setObjectName("CancelBtn");
-  CancelBtn->setAutoDefault(false);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(OKBtn);
-  buttons->addWidget(CancelBtn);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(Label1);
-  layout->addWidget(Password);
-  layout->addStretch();
-  layout->addLayout(buttons);
-  setFixedSize(233, 93);
-
-  connect(OKBtn, &QPushButton::clicked, this, [this] {
+  connect(ui_->ButtonBox, &QDialogButtonBox::accepted, this, [this] {
     answer_ = true;
     accept();
   });
   // Escape and the close box reject the dialog as well.
-  connect(CancelBtn, &QPushButton::clicked, this, [this] {
+  connect(ui_->ButtonBox, &QDialogButtonBox::rejected, this, [this] {
     answer_ = false;
     reject();
   });
 }
 
+TPasswordPrompt::~TPasswordPrompt() = default;
+
+void TPasswordPrompt::SetPrompt(const std::string& prompt) { ui_->Label1->setText(ToQt(prompt)); }
+
+std::string TPasswordPrompt::Typed() const { return FromQt(ui_->Password->text()); }
+
 std::optional<std::string> RunPasswordPrompt(const std::string& caption, const std::string& prompt,
                                              QWidget* parent) {
   TPasswordPrompt dlg(parent);
   dlg.setWindowTitle(ToQt(caption));
-  if (!prompt.empty()) dlg.Label1->setText(ToQt(prompt));
+  if (!prompt.empty()) dlg.SetPrompt(prompt);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect frame = dlg.frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
@@ -66,7 +50,7 @@ std::optional<std::string> RunPasswordPrompt(const std::string& caption, const s
   }
   dlg.exec();
   if (!dlg.Answer()) return std::nullopt;
-  return FromQt(dlg.Password->text());
+  return dlg.Typed();
 }
 
 }  // namespace hv

@@ -1,15 +1,16 @@
 #pragma once
-// The start-up password prompt: a small fixed dialog with the component's
-// caption, "Enter password:", a masked field, OK and Cancel. The start-up
-// check reaches it through TDialogs::AskPassword.
+// The start-up password prompt (passworddlg.ui): a small fixed dialog with
+// the component's caption, the prompt ("Enter password:"), a masked field,
+// OK and Cancel.
+// The start-up check reaches it through TDialogs::AskPassword.
 #include <QDialog>
-
+#include <memory>
 #include <optional>
 #include <string>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
+namespace Ui {
+class TPasswordPrompt;
+}
 
 namespace hv {
 
@@ -18,16 +19,17 @@ class TPasswordPrompt : public QDialog {
 
  public:
   explicit TPasswordPrompt(QWidget* parent = nullptr);
+  ~TPasswordPrompt() override;
 
+  // The label above the field; ANSI text.
+  void SetPrompt(const std::string& prompt);
+  // The typed text in the ANSI code page.
+  std::string Typed() const;
   // True only after OK; closing the window in any other way is a cancel.
   bool Answer() const { return answer_; }
 
-  QLabel* Label1 = nullptr;
-  QLineEdit* Password = nullptr;
-  QPushButton* OKBtn = nullptr;
-  QPushButton* CancelBtn = nullptr;
-
  private:
+  std::unique_ptr<Ui::TPasswordPrompt> ui_;
   bool answer_ = false;
 };
 

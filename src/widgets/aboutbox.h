@@ -1,22 +1,24 @@
 #pragma once
-// The about box TAboutGRDBoxDlg: product and version lines and comment
-// lines over a gradient, comment lines that open a web page or a mail, and
+// The about box TAboutGRDBoxDlg (aboutbox.ui): product and version lines and
+// comment lines over a gradient, comment lines that open a web page or a mail, and
 // a block of system information gathered each time the box is shown. The
 // main window sets the texts when it is created and again after a language
 // switch, since some of them are pack messages.
 #include <QDialog>
-
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "widgets/sysinfo.h"
+
 class QLabel;
-class QPushButton;
-class QVBoxLayout;
+
+namespace Ui {
+class TAboutGRDBoxDlg;
+}
 
 namespace hv {
-
-class TGradientFill;
 
 class TAboutGRDBoxDlg : public QDialog {
   Q_OBJECT
@@ -31,6 +33,7 @@ class TAboutGRDBoxDlg : public QDialog {
   using TLinkOpener = std::function<void(const std::string& target)>;
 
   explicit TAboutGRDBoxDlg(QWidget* parent = nullptr);
+  ~TAboutGRDBoxDlg() override;
 
   // Texts are ANSI bytes, as the language pack gives them.
   void SetCaption(const std::string& text);
@@ -38,6 +41,9 @@ class TAboutGRDBoxDlg : public QDialog {
   void SetVersion(const std::string& text);
   void SetComments(const std::vector<TCommentLine>& lines);
   void SetSystemInfoTitle(const std::string& text);
+  // The captions of the system information lines, ANSI like the others.
+  void SetSystemFactLabels(const TSystemFactLabels& labels);
+  void SetOkText(const std::string& text);
   std::string ProductName() const;
   std::string Version() const;
   const std::vector<TCommentLine>& Comments() const { return comments_; }
@@ -56,22 +62,15 @@ class TAboutGRDBoxDlg : public QDialog {
   // Shows the box modally; the command "&About".
   int Execute() { return exec(); }
 
-  TGradientFill* Background = nullptr;
-  QLabel* ImageLabel = nullptr;
-  QLabel* ProductLabel = nullptr;
-  QLabel* VersionLabel = nullptr;
-  std::vector<QLabel*> CommentLabels;
-  QLabel* SystemTitleLabel = nullptr;
-  QLabel* SystemInfoLabel = nullptr;
-  QPushButton* ButOk = nullptr;
-
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
+  std::unique_ptr<Ui::TAboutGRDBoxDlg> ui_;
+  std::vector<QLabel*> commentLabels_;
   std::vector<TCommentLine> comments_;
   std::vector<std::string> systemLines_;
-  QVBoxLayout* commentLayout_ = nullptr;
+  TSystemFactLabels factLabels_;  // UTF-8
   TLinkOpener opener_;
 };
 

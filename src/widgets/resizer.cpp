@@ -1,12 +1,21 @@
 #include "widgets/resizer.h"
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QComboBox>
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace hv {
 
@@ -92,6 +101,75 @@ void TResizer::Apply() {
   // event places its children again.
   for (auto& c : containers_) ApplyContainer(c);
   applying_ = false;
+}
+
+QSize TResizer::ReadableSize(const QWidget* control) {
+  control->ensurePolished();
+  if (const auto* label = qobject_cast<const QLabel*>(control)) {
+    if (label->text().isEmpty() && label->pixmap().isNull()) return {0, 0};
+    return label->wordWrap() ? label->minimumSizeHint() : label->sizeHint();
+  }
+  if (qobject_cast<const QAbstractButton*>(control)) return control->sizeHint();
+  if (qobject_cast<const QGroupBox*>(control)) return control->minimumSizeHint();
+  // Typed text scrolls sideways; it needs only the height of its line.
+  if (qobject_cast<const QLineEdit*>(control)) return {0, control->minimumSizeHint().height()};
+  if (const auto* combo = qobject_cast<const QComboBox*>(control))
+    return combo->isEditable() ? QSize(0, combo->minimumSizeHint().height()) : combo->sizeHint();
+  if (qobject_cast<const QAbstractScrollArea*>(control)) return control->minimumSizeHint();
+  return {0, 0};
+}
+
+namespace {
+
+// The fractions from the form down to one control, one axis: each level
+// takes its share of the level above, rounded to a pixel as Apply does.
+using TChain = std::vector<double>;
+
+int Placed(const TChain& chain, int formSize) {
+  double size = formSize;
+  for (const double fraction : chain) size = std::lround(fraction * size);
+  return static_cast<int>(size);
+}
+
+// The smallest form size at which the control of chain gets need pixels.
+int SmallestFor(const TChain& chain, int need) {
+  if (need <= 0) return 0;
+  double share = 1;
+  for (const double fraction : chain) share *= fraction;
+  if (share <= 0) return 0;
+  // Rounding moves the answer by at most a pixel per level from need / share.
+  int size = std::max(0, static_cast<int>(need / share) - static_cast<int>(chain.size()) - 1);
+  while (Placed(chain, size) < need) ++size;
+  return size;
+}
+
+}  // namespace
+
+QSize TResizer::SmallestReadableSize() const {
+  // Parents are recorded before their children, so each container's chain
+  // is known when its controls are reached.
+  std::map<const QWidget*, std::pair<TChain, TChain>> chains{{form_.data(), {}}};
+  QSize smallest(0, 0);
+  for (const Container& container : containers_) {
+    const QWidget* widget = container.widget;
+    if (!widget) continue;
+    if (!chains.count(widget)) {
+      // A tab page: placed by its tab widget, not by a fraction.
+      const QWidget* tabs = widget->parentWidget() ? widget->parentWidget()->parentWidget() : nullptr;
+      if (!chains.count(tabs)) continue;
+      chains[widget] = chains[tabs];
+    }
+    const auto [across, down] = chains[widget];
+    for (const Fraction& f : container.children) {
+      if (!f.control) continue;
+      auto& [width, height] = chains[f.control] = {across, down};
+      width.push_back(f.width);
+      height.push_back(f.height);
+      const QSize need = ReadableSize(f.control);
+      smallest = smallest.expandedTo({SmallestFor(width, need.width()), SmallestFor(height, need.height())});
+    }
+  }
+  return smallest;
 }
 
 bool TResizer::eventFilter(QObject* watched, QEvent* event) {

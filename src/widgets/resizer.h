@@ -37,6 +37,16 @@ class TResizer : public QObject {
   // container's present size.
   void Apply();
 
+  // The smallest form size at which every recorded control still gets its
+  // ReadableSize, so that no text is cut; a form is given it as its minimum
+  // size. Needs the proportions recorded. Controls on a tab page count as if
+  // the page filled its tab widget.
+  QSize SmallestReadableSize() const;
+  // What a control needs for its text to show whole: a label, button, check
+  // box or group box its size hint (a group box its title), an edit field
+  // one line's height, a multi-line box Qt's minimum; other controls nothing.
+  static QSize ReadableSize(const QWidget* control);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 

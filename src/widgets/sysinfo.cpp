@@ -90,15 +90,15 @@ TSystemFacts GatherSystemFacts() {
   return facts;
 }
 
-std::vector<std::string> FormatSystemFacts(const TSystemFacts& facts) {
+std::vector<std::string> FormatSystemFacts(const TSystemFacts& facts, const TSystemFactLabels& labels) {
   std::vector<std::string> lines;
-  lines.push_back("Operating system: " + facts.osName);
-  lines.push_back("Version: " + facts.osVersion);
-  lines.push_back("Processor: " + facts.processor);
-  lines.push_back("Physical memory: " + std::to_string(facts.totalMemoryMB) + " MB");
-  lines.push_back("Available memory: " + std::to_string(facts.availableMemoryMB) + " MB");
+  lines.push_back(labels.os + " " + facts.osName);
+  lines.push_back(labels.version + " " + facts.osVersion);
+  lines.push_back(labels.processor + " " + facts.processor);
+  lines.push_back(labels.totalMemory + " " + std::to_string(facts.totalMemoryMB) + " MB");
+  lines.push_back(labels.availableMemory + " " + std::to_string(facts.availableMemoryMB) + " MB");
   for (const TDiskFree& disk : facts.disks)
-    lines.push_back("Free on " + disk.mountPoint + ": " + std::to_string(disk.freeMB) + " MB");
+    lines.push_back(labels.freeOn + " " + disk.mountPoint + ": " + std::to_string(disk.freeMB) + " MB");
   return lines;
 }
 

@@ -24,7 +24,18 @@ struct TSystemFacts {
 
 TSystemFacts GatherSystemFacts();
 
+// The captions of the lines, UTF-8: "Operating system:", ... and "Free on"
+// before a disk's mount point.
+struct TSystemFactLabels {
+  std::string os = "Operating system:";
+  std::string version = "Version:";
+  std::string processor = "Processor:";
+  std::string totalMemory = "Physical memory:";
+  std::string availableMemory = "Available memory:";
+  std::string freeOn = "Free on";
+};
+
 // One line per figure, in the order above; the disks one line each.
-std::vector<std::string> FormatSystemFacts(const TSystemFacts& facts);
+std::vector<std::string> FormatSystemFacts(const TSystemFacts& facts, const TSystemFactLabels& labels = {});
 
 }  // namespace hv

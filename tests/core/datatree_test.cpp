@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -290,6 +291,58 @@ TEST_F(DataTreeTest, LargeLevelsKeepFirstMatchThroughEveryChange) {
   TTreeNode* first = FirstByWalking(tree, holder, "Dup");
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(tree.FindParentByPath("holder\\Dup\\"), first);
+}
+
+TEST_F(DataTreeTest, ReadOrderOfALevelFollowsEveryOtherChange) {
+  // A level filled by reading in sort order, then changed some other way,
+  // then read into again: a namesake made by the change is found, and
+  // sorting puts everything in order.
+  auto texts = [](const std::string& theme) {
+    static std::vector<std::unique_ptr<TRegItem>> kept;  // the views below stay valid
+    kept.push_back(Entry(theme));
+    return kept.back()->Texts();
+  };
+  struct Case {
+    const char* what;
+    std::function<void(TDataTree&, TTreeNode*)> change;  // under the given level (null: top level)
+    std::string shape;                                   // after reading "d" and sorting
+  };
+  const Case cases[] = {
+      {"an appended namesake", [](TDataTree& t, TTreeNode* at) { t.AppendNode(at, "d", Entry("d")); }, "a,c,d"},
+      {"an appended caption out of order",
+       [](TDataTree& t, TTreeNode* at) { t.AppendNode(at, "b", Entry("b")); }, "a,b,c,d"},
+      {"a rename to the namesake",
+       [](TDataTree& t, TTreeNode* at) { t.RenameItem(t.FindChildByCaption(at, "a"), "d"); }, "c,d"},
+      {"a namesake moved in",
+       [](TDataTree& t, TTreeNode* at) {
+         if (!at) {
+           t.AppendNode(at, "d", Entry("d"));  // nothing moves onto the top level
+           return;
+         }
+         TTreeNode* other = t.AddMainItem(Entry("other"));
+         t.MoveItem(t.AppendNode(other, "d", Entry("d")), at);
+       },
+       "a,c,d"},
+      {"the last deleted", [](TDataTree& t, TTreeNode* at) { t.DeleteNode(t.FindChildByCaption(at, "c")); }, "a,d"},
+  };
+  for (const bool nested : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (nested ? ", nested level" : ", top level"));
+      TDataTree t;
+      t.SetSortType(stNone);
+      TTreeNode* at = nullptr;
+      if (nested) {
+        ASSERT_EQ(t.AppendRecordUnlessNamesake(nullptr, texts("level"), 0), nullptr);
+        at = t.FindChildByCaption(nullptr, "level");
+      }
+      for (const char* theme : {"a", "c"}) ASSERT_EQ(t.AppendRecordUnlessNamesake(at, texts(theme), 0), nullptr);
+      c.change(t, at);
+      TTreeNode* namesake = t.FindChildByCaption(at, "d");
+      EXPECT_EQ(t.AppendRecordUnlessNamesake(at, texts("d"), 0), namesake);
+      t.SetSortType(stText);
+      EXPECT_EQ(Shape(t, at), c.shape);
+    }
+  }
 }
 
 }  // namespace

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/arena.h"
 
 namespace hv {
 namespace {
@@ -136,6 +142,89 @@ TEST(RegItem, TextsStayApartThroughCopiesMovesAndSelfAssignment) {
   assigned.Comment2 = "x";
   EXPECT_NE(assigned, a);
   EXPECT_EQ(a.Comment2.size(), 0u);
+}
+
+TEST(RegItem, RecordsWithTextsInAnArenaLeaveItIntact) {
+  // Texts kept in an arena stay with that arena: whatever takes them from
+  // the record gets a copy, so everything below outlives the arena.
+  const std::array<std::string_view, TRegItem::kTextCount> texts = {"Top\\", "Theme", "4",     "HKEY_CURRENT_USER", "Software\\Key",
+                                             "Value", "one",   "two",   "",                  "four"};
+  const std::string longTheme(100, 't');
+  TRegItem expected;
+  expected.SetTexts(texts);
+  expected.SetTypeWord(0x0203);
+
+  struct Case {
+    const char* what;
+    // Takes what it needs from the record, whose texts are in the arena.
+    std::function<std::unique_ptr<TRegItem>(TRegItem&)> take;
+    std::function<void(TRegItem&)> expect;  // adjusts expected for the case
+  };
+  const Case cases[] = {
+      {"move-constructed", [](TRegItem& r) { return std::make_unique<TRegItem>(std::move(r)); }, nullptr},
+      {"move-assigned over a record of its own",
+       [](TRegItem& r) {
+         auto out = std::make_unique<TRegItem>();
+         out->Theme = "old texts";
+         *out = std::move(r);
+         return out;
+       },
+       nullptr},
+      {"copy-constructed", [](TRegItem& r) { return std::make_unique<TRegItem>(r); }, nullptr},
+      {"copy-assigned",
+       [](TRegItem& r) {
+         auto out = std::make_unique<TRegItem>();
+         *out = r;
+         return out;
+       },
+       nullptr},
+      {"changed to a longer text, then moved",
+       [&](TRegItem& r) {
+         r.Theme = longTheme;
+         return std::make_unique<TRegItem>(std::move(r));
+       },
+       [&](TRegItem& e) { e.Theme = longTheme; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<TRegItem> taken;
+    std::unique_ptr<TRegItem> kept;  // a record that stays in the arena until it goes
+    TRegItem want = expected;
+    {
+      auto arena = std::make_unique<TArena>();
+      kept = std::make_unique<TRegItem>();
+      kept->SetTexts(texts, *arena);
+      kept->SetTypeWord(0x0203);
+      ASSERT_EQ(*kept, expected);
+      taken = c.take(*kept);
+      if (c.expect) c.expect(want);
+      kept.reset();  // its texts were the arena's: nothing to free
+      arena.reset();
+    }
+    // Fresh blocks of the same size would take the arena's place.
+    std::vector<std::unique_ptr<char[]>> reuse;
+    for (int i = 0; i < 64; ++i) {
+      reuse.emplace_back(new char[1 << 18]);
+      std::memset(reuse.back().get(), 'x', 1 << 18);
+    }
+    EXPECT_EQ(*taken, want);
+    EXPECT_EQ(taken->Path.str(), "Top\\");
+    EXPECT_EQ(taken->Comment(), "onetwofour");
+  }
+
+  // A record whose texts move into the arena leaves its own block behind,
+  // and one whose arena texts are replaced takes a block of its own.
+  TArena arena;
+  TRegItem record = expected;
+  record.SetTexts(texts, arena);
+  EXPECT_EQ(record, expected);
+  record.Key = "Software\\Other key, longer";
+  record.SetComment("a new comment");
+  TRegItem other = std::move(record);
+  arena.Release();
+  EXPECT_EQ(other.Key.str(), "Software\\Other key, longer");
+  EXPECT_EQ(other.Comment(), "a new comment");
+  EXPECT_EQ(other.Theme.str(), "Theme");
 }
 
 TEST(RegItem, AssignmentsCutToEachCapacity) {

@@ -34,6 +34,8 @@ const int kMessagesUsed[] = {
     69, 70, 71, 72, 73, 74, 75, 76, 77, 78,               // live state page
     79, 80, 81, 82,                                       // choosing the registry store
     83,                                                   // registry change taken back
+    90, 91, 92,                                           // entry editor: a field it needs is empty
+    93, 94, 95, 96, 97, 98,                               // start-up password check
     105,                                                  // recent file no longer there
 };
 
@@ -43,6 +45,9 @@ const int kInterfaceUsed[] = {
     31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 55,
     59, 60, 61, 62, 63, 64, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83,
     84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100, 101,
+    110, 111, 112, 113, 114, 115, 116, 117,  // find dialog
+    118, 119, 120, 121, 122, 123, 124,       // about box
+    125,                                     // password prompt
     102, 103, 104, 105, 106,  // undo and redo of tree edits, rename, find next, refresh
 };
 

@@ -9,8 +9,9 @@
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
-
 #include <functional>
+
+#include "support/find_widget.h"
 
 namespace hv {
 namespace {
@@ -47,23 +48,24 @@ std::optional<std::string> Answer(const std::function<void(TPasswordPrompt&)>& a
 
 TEST(PasswordPrompt, ReturnsTypedTextOnOk) {
   const auto typed = Answer([](TPasswordPrompt& dlg) {
-    QTest::keyClicks(dlg.Password, "se cret");
-    QTest::mouseClick(dlg.OKBtn, Qt::LeftButton);
+    QTest::keyClicks(test::Widget<QLineEdit>(dlg, "Password"), "se cret");
+    QTest::mouseClick(test::Widget<QPushButton>(dlg, "OKBtn"), Qt::LeftButton);
   });
   ASSERT_TRUE(typed.has_value());
   EXPECT_EQ(*typed, "se cret");
 }
 
 TEST(PasswordPrompt, EnterPressesOkAndEmptyFieldGivesEmptyText) {
-  const auto typed = Answer([](TPasswordPrompt& dlg) { QTest::keyClick(dlg.Password, Qt::Key_Return); });
+  const auto typed =
+      Answer([](TPasswordPrompt& dlg) { QTest::keyClick(test::Widget<QLineEdit>(dlg, "Password"), Qt::Key_Return); });
   ASSERT_TRUE(typed.has_value());
   EXPECT_EQ(*typed, "");
 }
 
 TEST(PasswordPrompt, TypedTextComesBackInTheAnsiCodePage) {
   const auto typed = Answer([](TPasswordPrompt& dlg) {
-    dlg.Password->setText(QString::fromUtf8("pw\xC3\x8F"));  // "pwÏ"
-    dlg.OKBtn->click();
+    test::Widget<QLineEdit>(dlg, "Password")->setText(QString::fromUtf8("pw\xC3\x8F"));  // "pwÏ"
+    test::Widget<QPushButton>(dlg, "OKBtn")->click();
   });
   ASSERT_TRUE(typed.has_value());
   EXPECT_EQ(*typed, "pw\xCF");
@@ -72,15 +74,15 @@ TEST(PasswordPrompt, TypedTextComesBackInTheAnsiCodePage) {
 TEST(PasswordPrompt, CancelEscapeAndCloseGiveNoAnswer) {
   const std::function<void(TPasswordPrompt&)> ways[] = {
       [](TPasswordPrompt& dlg) {
-        QTest::keyClicks(dlg.Password, "typed");
-        dlg.CancelBtn->click();
+        QTest::keyClicks(test::Widget<QLineEdit>(dlg, "Password"), "typed");
+        test::Widget<QPushButton>(dlg, "CancelBtn")->click();
       },
       [](TPasswordPrompt& dlg) {
-        QTest::keyClicks(dlg.Password, "typed");
-        QTest::keyClick(dlg.Password, Qt::Key_Escape);
+        QTest::keyClicks(test::Widget<QLineEdit>(dlg, "Password"), "typed");
+        QTest::keyClick(test::Widget<QLineEdit>(dlg, "Password"), Qt::Key_Escape);
       },
       [](TPasswordPrompt& dlg) {
-        QTest::keyClicks(dlg.Password, "typed");
+        QTest::keyClicks(test::Widget<QLineEdit>(dlg, "Password"), "typed");
         dlg.close();
       },
   };
@@ -90,14 +92,16 @@ TEST(PasswordPrompt, CancelEscapeAndCloseGiveNoAnswer) {
 TEST(PasswordPrompt, ShowsCaptionPromptAndMaskedField) {
   Answer([](TPasswordPrompt& dlg) {
     EXPECT_EQ(dlg.windowTitle(), "Enter the password");
-    EXPECT_EQ(dlg.Label1->text(), "Enter password:");
-    EXPECT_EQ(dlg.Password->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(dlg.Password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, dlg.Password),
+    EXPECT_EQ(test::Widget<QLabel>(dlg, "Label1")->text(), "Enter password:");
+    EXPECT_EQ(test::Widget<QLineEdit>(dlg, "Password")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(test::Widget<QLineEdit>(dlg, "Password")
+                  ->style()
+                  ->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, test::Widget<QLineEdit>(dlg, "Password")),
               '*');
-    EXPECT_EQ(dlg.Password->maxLength(), 32767);  // no limit of its own
-    EXPECT_TRUE(dlg.OKBtn->isDefault());
+    EXPECT_EQ(test::Widget<QLineEdit>(dlg, "Password")->maxLength(), 32767);  // no limit of its own
+    EXPECT_TRUE(test::Widget<QPushButton>(dlg, "OKBtn")->isDefault());
     EXPECT_EQ(dlg.size(), QSize(233, 93));
-    dlg.CancelBtn->click();
+    test::Widget<QPushButton>(dlg, "CancelBtn")->click();
   }, "Enter the password");
 }
 

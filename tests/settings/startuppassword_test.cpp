@@ -109,6 +109,32 @@ TEST_F(StartupPasswordTest, CancelledPromptEnds) {
   ExpectOnlyMessage(TMsgKind::Warning, "Password not entered.\rClosing session.");
 }
 
+// The window gives the texts of its language pack: the prompt and every
+// failure box show them.
+TEST_F(StartupPasswordTest, ShowsTheTextsItIsGiven) {
+  const TPasswordTexts texts{"Kennwort eingeben:", "Konfiguration\rneu installieren", "Falsch\rnochmal",
+                             "Keines\rEnde"};
+  auto run = [&](std::optional<std::optional<std::string>> answer) {
+    dialogs = {};
+    if (answer) dialogs.passwordAnswers.push_back(*answer);
+    TOnLoadPassword c = Component();
+    c.Texts = texts;
+    return c.Execute();
+  };
+  EXPECT_FALSE(run(std::nullopt));  // no key yet
+  ExpectOnlyMessage(TMsgKind::Error, texts.ConfigurationError);
+
+  PutSwitch(kPasswordOn);
+  PutPassword("secret");
+  EXPECT_FALSE(run("wrong"s));
+  ExpectOnlyMessage(TMsgKind::Error, texts.IncorrectPassword);
+  EXPECT_EQ(dialogs.passwordPromptText, "Hivetrimmer|Kennwort eingeben:");
+  EXPECT_FALSE(run(std::optional<std::string>()));
+  ExpectOnlyMessage(TMsgKind::Warning, texts.NotEntered);
+  EXPECT_TRUE(run("secret"s));
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST_F(StartupPasswordTest, EmptyStoredPasswordTakesEmptyField) {
   PutSwitch(kPasswordOn);
   PutPassword("");

@@ -37,6 +37,7 @@
 #include "settings/textcoding.h"
 #include "shell/mainform.h"
 #include "widgets/qttext.h"
+#include "support/find_widget.h"
 #include "support/qt_app.h"
 #include "support/run_program.h"
 #include "support/scripted_dialogs.h"
@@ -152,15 +153,14 @@ TEST_F(ConfigTest, TextsComeFromThePack) {
     TFormConfig dlg(*form);
     auto I = [&](int k) { return Interface(*form, k); };
     EXPECT_EQ(FromQt(dlg.windowTitle()), "Hivetrimmer - " + Msg(*form, 57));
-    EXPECT_EQ(FromQt(dlg.CBRegisterExt->text()), I(67) + " \".hvt\" " + I(68));
-    EXPECT_EQ(FromQt(dlg.GBFileLoad->title()), " " + I(70) + " ");
-    EXPECT_EQ(FromQt(dlg.GBPassw->title()), " " + I(74) + " ");
-    const std::pair<QString, int> captions[] = {
-        {dlg.SBBrowse->text(), 71}, {dlg.ButOk->text(), 72},     {dlg.ButCancel->text(), 73},
-        {dlg.Label2->text(), 75},   {dlg.Label3->text(), 76},    {dlg.ChBoxPEn->text(), 77},
-        {dlg.CBSorted->text(), 78}, {dlg.CBSplashScr->text(), 79}, {dlg.CBLoadFile->text(), 80},
-        {dlg.SBStartUp->text(), 2}, {dlg.SBCommon->text(), 4}};
-    for (const auto& [text, k] : captions) EXPECT_EQ(FromQt(text), I(k)) << "I" << k;
+    EXPECT_EQ(FromQt(test::Widget<QCheckBox>(dlg, "CBRegisterExt")->text()), I(67) + " \".hvt\" " + I(68));
+    EXPECT_EQ(FromQt(test::Widget<QGroupBox>(dlg, "GBFileLoad")->title()), " " + I(70) + " ");
+    EXPECT_EQ(FromQt(test::Widget<QGroupBox>(dlg, "GBPassw")->title()), " " + I(74) + " ");
+    const std::pair<const char*, int> captions[] = {
+        {"SBBrowse", 71}, {"ButOk", 72},    {"ButCancel", 73},   {"Label2", 75},     {"Label3", 76},  {"ChBoxPEn", 77},
+        {"CBSorted", 78}, {"CBSplashScr", 79}, {"CBLoadFile", 80}, {"SBStartUp", 2}, {"SBCommon", 4}};
+    for (const auto& [name, k] : captions)
+      EXPECT_EQ(FromQt(test::Widget<QWidget>(dlg, name)->property("text").toString()), I(k)) << "I" << k;
   }
   EXPECT_EQ(Interface(*form, 67), "Die HvTrimmer-Dateiendung");
 }
@@ -180,40 +180,40 @@ TEST_F(ConfigTest, OpeningFillsTheControlsWithoutCountingAsAChange) {
   EXPECT_EQ(dlg.size(), dlg.minimumSize());  // fixed
   EXPECT_EQ(dlg.size(), dlg.maximumSize());
   EXPECT_EQ(dlg.pos(), form->pos() + QPoint(80, 70));
-  EXPECT_EQ(dlg.Notebook1->currentWidget(), dlg.PageStartUp);
-  EXPECT_EQ(FileNameFromQt(dlg.EditDefDATFile->text()), ProgramDir() + "default.hvt");
-  EXPECT_TRUE(dlg.ChBoxPEn->isChecked());
-  for (QLineEdit* field : {dlg.EditPs1, dlg.EditPs2}) {
+  EXPECT_EQ(test::Widget<QStackedWidget>(dlg, "Notebook1")->currentWidget(), test::Widget<QWidget>(dlg, "StartUp"));
+  EXPECT_EQ(FileNameFromQt(test::Widget<QLineEdit>(dlg, "EditDefDATFile")->text()), ProgramDir() + "default.hvt");
+  EXPECT_TRUE(test::Widget<QCheckBox>(dlg, "ChBoxPEn")->isChecked());
+  for (QLineEdit* field : {test::Widget<QLineEdit>(dlg, "EditPs1"), test::Widget<QLineEdit>(dlg, "EditPs2")}) {
     EXPECT_EQ(field->text(), "XXXXXXXXXX");
     EXPECT_EQ(field->echoMode(), QLineEdit::Password);
     EXPECT_EQ(field->maxLength(), 10);
   }
-  EXPECT_TRUE(dlg.CBSorted->isChecked());
-  EXPECT_FALSE(dlg.CBSplashScr->isChecked());
-  EXPECT_FALSE(dlg.CBLoadFile->isChecked());
-  EXPECT_FALSE(dlg.CBRegisterExt->isChecked());
+  EXPECT_TRUE(test::Widget<QCheckBox>(dlg, "CBSorted")->isChecked());
+  EXPECT_FALSE(test::Widget<QCheckBox>(dlg, "CBSplashScr")->isChecked());
+  EXPECT_FALSE(test::Widget<QCheckBox>(dlg, "CBLoadFile")->isChecked());
+  EXPECT_FALSE(test::Widget<QCheckBox>(dlg, "CBRegisterExt")->isChecked());
   EXPECT_FALSE(form->Settings().Options.RegisterExt);
   EXPECT_FALSE(dlg.ChangeMark());
 
-  dlg.SBCommon->click();
-  EXPECT_EQ(dlg.Notebook1->currentWidget(), dlg.PageCommon);
-  dlg.SBStartUp->click();
-  EXPECT_EQ(dlg.Notebook1->currentWidget(), dlg.PageStartUp);
-  dlg.CBSorted->click();  // options other than these do not count
+  test::Widget<QToolButton>(dlg, "SBCommon")->click();
+  EXPECT_EQ(test::Widget<QStackedWidget>(dlg, "Notebook1")->currentWidget(), test::Widget<QWidget>(dlg, "Common"));
+  test::Widget<QToolButton>(dlg, "SBStartUp")->click();
+  EXPECT_EQ(test::Widget<QStackedWidget>(dlg, "Notebook1")->currentWidget(), test::Widget<QWidget>(dlg, "StartUp"));
+  test::Widget<QCheckBox>(dlg, "CBSorted")->click();  // options other than these do not count
   EXPECT_FALSE(dlg.ChangeMark());
-  dlg.CBRegisterExt->click();
+  test::Widget<QCheckBox>(dlg, "CBRegisterExt")->click();
   EXPECT_TRUE(dlg.ChangeMark());
-  QTest::keyClicks(dlg.EditPs1, "more than ten characters");
-  EXPECT_EQ(dlg.EditPs1->text(), "XXXXXXXXXX");  // full already
+  QTest::keyClicks(test::Widget<QLineEdit>(dlg, "EditPs1"), "more than ten characters");
+  EXPECT_EQ(test::Widget<QLineEdit>(dlg, "EditPs1")->text(), "XXXXXXXXXX");  // full already
   dlg.reject();
 
   PutSwitch(kPasswordOff);
   auto off = Start();
   TFormConfig empty(*off);
   empty.show();
-  EXPECT_FALSE(empty.ChBoxPEn->isChecked());
-  EXPECT_EQ(empty.EditPs1->text(), "");
-  EXPECT_EQ(empty.EditPs2->text(), "");
+  EXPECT_FALSE(test::Widget<QCheckBox>(empty, "ChBoxPEn")->isChecked());
+  EXPECT_EQ(test::Widget<QLineEdit>(empty, "EditPs1")->text(), "");
+  EXPECT_EQ(test::Widget<QLineEdit>(empty, "EditPs2")->text(), "");
   empty.reject();
 }
 
@@ -221,7 +221,7 @@ TEST_F(ConfigTest, OkWithPasswordUntouchedWritesNoPasswordValues) {
   PutSwitch(241);  // on, and not the number the dialog writes
   auto form = Start("");
   const TPasswordValues before = PasswordValues();
-  Configure(*form, [](TFormConfig& dlg) { dlg.ButOk->click(); });
+  Configure(*form, [](TFormConfig& dlg) { test::Widget<QPushButton>(dlg, "ButOk")->click(); });
   EXPECT_EQ(PasswordValues(), before);
   EXPECT_TRUE(dialogs.messages.empty()) << dialogs.LastText();
   EXPECT_TRUE(form->PasswordEnabled());
@@ -231,10 +231,10 @@ TEST_F(ConfigTest, SwitchingThePasswordOnAndOff) {
   auto form = Start();
   ASSERT_FALSE(form->PasswordEnabled());
   Configure(*form, [](TFormConfig& dlg) {
-    dlg.ChBoxPEn->click();
-    QTest::keyClicks(dlg.EditPs1, "abc");
-    QTest::keyClicks(dlg.EditPs2, "abc");
-    dlg.ButOk->click();
+    test::Widget<QCheckBox>(dlg, "ChBoxPEn")->click();
+    QTest::keyClicks(test::Widget<QLineEdit>(dlg, "EditPs1"), "abc");
+    QTest::keyClicks(test::Widget<QLineEdit>(dlg, "EditPs2"), "abc");
+    test::Widget<QPushButton>(dlg, "ButOk")->click();
     EXPECT_TRUE(dlg.CommitMark());
   });
   EXPECT_TRUE(dialogs.messages.empty()) << dialogs.LastText();
@@ -247,16 +247,16 @@ TEST_F(ConfigTest, SwitchingThePasswordOnAndOff) {
 
   // Only the check box clicked twice: the stored password stays.
   Configure(*next, [](TFormConfig& dlg) {
-    dlg.ChBoxPEn->click();
-    dlg.ChBoxPEn->click();
-    dlg.ButOk->click();
+    test::Widget<QCheckBox>(dlg, "ChBoxPEn")->click();
+    test::Widget<QCheckBox>(dlg, "ChBoxPEn")->click();
+    test::Widget<QPushButton>(dlg, "ButOk")->click();
     EXPECT_TRUE(dlg.CommitMark());
   });
   EXPECT_EQ(PasswordValues(), (TPasswordValues{Coded("abc") + '\0', kREG_SZ, kPasswordOn}));
 
   Configure(*next, [](TFormConfig& dlg) {
-    dlg.ChBoxPEn->click();
-    dlg.ButOk->click();
+    test::Widget<QCheckBox>(dlg, "ChBoxPEn")->click();
+    test::Widget<QPushButton>(dlg, "ButOk")->click();
   });
   EXPECT_FALSE(next->PasswordEnabled());
   EXPECT_EQ(PasswordValues(), (TPasswordValues{"\0"s, kREG_SZ, kPasswordOff}));
@@ -267,10 +267,10 @@ TEST_F(ConfigTest, SwitchingThePasswordOnAndOff) {
 TEST_F(ConfigTest, PasswordWhoseCodedFormHoldsCodeZeroStillOpens) {
   auto form = Start();
   Configure(*form, [](TFormConfig& dlg) {
-    dlg.ChBoxPEn->click();
-    Type(dlg.EditPs1, QString::fromLatin1("\xF6x"));
-    Type(dlg.EditPs2, QString::fromLatin1("\xF6x"));
-    dlg.ButOk->click();
+    test::Widget<QCheckBox>(dlg, "ChBoxPEn")->click();
+    Type(test::Widget<QLineEdit>(dlg, "EditPs1"), QString::fromLatin1("\xF6x"));
+    Type(test::Widget<QLineEdit>(dlg, "EditPs2"), QString::fromLatin1("\xF6x"));
+    test::Widget<QPushButton>(dlg, "ButOk")->click();
   });
   ASSERT_EQ(Coded("\xF6x")[0], '\0');
   EXPECT_EQ(PasswordValues(), (TPasswordValues{Coded("\xF6x"), kREG_BINARY, kPasswordOn}));
@@ -294,15 +294,15 @@ TEST_F(ConfigTest, RefusedPasswordsKeepTheDialogOpen) {
     SCOPED_TRACE(testing::Message() << c.ps1 << "/" << c.ps2);
     dialogs.messages.clear();
     Configure(*form, [&](TFormConfig& dlg) {
-      dlg.CBSorted->click();
-      dlg.EditPs1->clear();
-      dlg.EditPs2->clear();
-      QTest::keyClicks(dlg.EditPs1, c.ps1);
-      QTest::keyClicks(dlg.EditPs2, c.ps2);
-      dlg.ButOk->click();
+      test::Widget<QCheckBox>(dlg, "CBSorted")->click();
+      test::Widget<QLineEdit>(dlg, "EditPs1")->clear();
+      test::Widget<QLineEdit>(dlg, "EditPs2")->clear();
+      QTest::keyClicks(test::Widget<QLineEdit>(dlg, "EditPs1"), c.ps1);
+      QTest::keyClicks(test::Widget<QLineEdit>(dlg, "EditPs2"), c.ps2);
+      test::Widget<QPushButton>(dlg, "ButOk")->click();
       EXPECT_TRUE(dlg.isVisible());
       EXPECT_FALSE(dlg.CommitMark());
-      dlg.ButCancel->click();
+      test::Widget<QPushButton>(dlg, "ButCancel")->click();
     });
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].kind, TMsgKind::Error);
@@ -317,13 +317,13 @@ TEST_F(ConfigTest, CancelTakesNothingOver) {
   auto form = Start();
   const TSettingsOptions before = form->Settings().Options;
   Configure(*form, [](TFormConfig& dlg) {
-    dlg.CBSorted->click();
-    dlg.CBLoadFile->click();
-    dlg.CBRegisterExt->click();
-    dlg.ChBoxPEn->click();
-    QTest::keyClicks(dlg.EditPs1, "abc");
-    QTest::keyClicks(dlg.EditPs2, "abc");
-    dlg.EditDefDATFile->setText("/elsewhere/other.hvt");
+    test::Widget<QCheckBox>(dlg, "CBSorted")->click();
+    test::Widget<QCheckBox>(dlg, "CBLoadFile")->click();
+    test::Widget<QCheckBox>(dlg, "CBRegisterExt")->click();
+    test::Widget<QCheckBox>(dlg, "ChBoxPEn")->click();
+    QTest::keyClicks(test::Widget<QLineEdit>(dlg, "EditPs1"), "abc");
+    QTest::keyClicks(test::Widget<QLineEdit>(dlg, "EditPs2"), "abc");
+    test::Widget<QLineEdit>(dlg, "EditDefDATFile")->setText("/elsewhere/other.hvt");
     dlg.reject();  // the close box
   });
   EXPECT_EQ(form->Settings().Options.AlphSorted, before.AlphSorted);
@@ -338,14 +338,17 @@ TEST_F(ConfigTest, OkTakesTheOptionsOverAndStoresTheSettings) {
   auto form = Start();
   PutSwitch(kPasswordOff);
   const TPasswordValues before = PasswordValues();
-  Configure(*form, [](TFormConfig& dlg) {
-    dlg.CBSorted->click();
-    dlg.CBSplashScr->click();
-    dlg.CBLoadFile->click();
-    dlg.EditDefDATFile->setText("/elsewhere/other.hvt");
-    dlg.ButOk->click();
-    EXPECT_FALSE(dlg.CommitMark());
-  }, Widget<QAction>(*form, "SBConfiguration"));
+  Configure(
+      *form,
+      [](TFormConfig& dlg) {
+        test::Widget<QCheckBox>(dlg, "CBSorted")->click();
+        test::Widget<QCheckBox>(dlg, "CBSplashScr")->click();
+        test::Widget<QCheckBox>(dlg, "CBLoadFile")->click();
+        test::Widget<QLineEdit>(dlg, "EditDefDATFile")->setText("/elsewhere/other.hvt");
+        test::Widget<QPushButton>(dlg, "ButOk")->click();
+        EXPECT_FALSE(dlg.CommitMark());
+      },
+      Widget<QAction>(*form, "SBConfiguration"));
   const TSettingsOptions& o = form->Settings().Options;
   EXPECT_TRUE(o.AlphSorted);
   EXPECT_FALSE(o.ShowSplash);
@@ -367,10 +370,13 @@ TEST_F(ConfigTest, AssociationFollowsTheCheckBox) {
   const std::string program = FileNameFromQt(QCoreApplication::applicationFilePath());
   EXPECT_TRUE(Widget<QAction>(*form, "MIConfiguration")->isEnabled());
   EXPECT_TRUE(Widget<QAction>(*form, "SBConfiguration")->isEnabled());
-  Configure(*form, [](TFormConfig& dlg) {
-    dlg.CBRegisterExt->click();
-    dlg.ButOk->click();
-  }, Widget<QAction>(*form, "MIConfiguration"));
+  Configure(
+      *form,
+      [](TFormConfig& dlg) {
+        test::Widget<QCheckBox>(dlg, "CBRegisterExt")->click();
+        test::Widget<QPushButton>(dlg, "ButOk")->click();
+      },
+      Widget<QAction>(*form, "MIConfiguration"));
   EXPECT_TRUE(form->Settings().Options.RegisterExt);
   EXPECT_EQ(Setting("RegisterExt"), "1");
   EXPECT_EQ(ClassesDefault(".hvt"), "HvTrimmer");
@@ -380,16 +386,16 @@ TEST_F(ConfigTest, AssociationFollowsTheCheckBox) {
   // The dialog shows the live state: removed behind its back, it is unchecked.
   RemoveAssociation();
   Configure(*form, [](TFormConfig& dlg) {
-    EXPECT_FALSE(dlg.CBRegisterExt->isChecked());
-    dlg.ButOk->click();
+    EXPECT_FALSE(test::Widget<QCheckBox>(dlg, "CBRegisterExt")->isChecked());
+    test::Widget<QPushButton>(dlg, "ButOk")->click();
   });
   EXPECT_FALSE(form->Settings().Options.RegisterExt);
 
   RegisterDataFileType(program);
   Configure(*form, [](TFormConfig& dlg) {
-    EXPECT_TRUE(dlg.CBRegisterExt->isChecked());
-    dlg.CBRegisterExt->click();
-    dlg.ButOk->click();
+    EXPECT_TRUE(test::Widget<QCheckBox>(dlg, "CBRegisterExt")->isChecked());
+    test::Widget<QCheckBox>(dlg, "CBRegisterExt")->click();
+    test::Widget<QPushButton>(dlg, "ButOk")->click();
   });
   EXPECT_EQ(ClassesDefault(".hvt"), "<missing>");
   EXPECT_EQ(ClassesDefault("HvTrimmer"), "<missing>");
@@ -403,13 +409,13 @@ TEST_F(ConfigTest, AssociationThatCannotBeWrittenShowsTheRealStateNextTime) {
   std::ofstream(xdgDir.File("file")) << "x";
   test::TScopedEnv config("XDG_CONFIG_HOME", xdgDir.File("file") + "/config");
   Configure(*form, [](TFormConfig& dlg) {
-    dlg.CBRegisterExt->click();
-    dlg.ButOk->click();
+    test::Widget<QCheckBox>(dlg, "CBRegisterExt")->click();
+    test::Widget<QPushButton>(dlg, "ButOk")->click();
   });
   EXPECT_TRUE(dialogs.messages.empty()) << dialogs.LastText();
   Configure(*form, [](TFormConfig& dlg) {
-    EXPECT_FALSE(dlg.CBRegisterExt->isChecked());
-    dlg.ButCancel->click();
+    EXPECT_FALSE(test::Widget<QCheckBox>(dlg, "CBRegisterExt")->isChecked());
+    test::Widget<QPushButton>(dlg, "ButCancel")->click();
   });
 }
 
@@ -438,9 +444,9 @@ TEST_F(ConfigTest, AssociationMakesTheProgramTheDesktopDefaultAndUndoesExactlyTh
 
   auto form = Start();
   Configure(*form, [](TFormConfig& dlg) {
-    EXPECT_FALSE(dlg.CBRegisterExt->isChecked());
-    dlg.CBRegisterExt->click();
-    dlg.ButOk->click();
+    EXPECT_FALSE(test::Widget<QCheckBox>(dlg, "CBRegisterExt")->isChecked());
+    test::Widget<QCheckBox>(dlg, "CBRegisterExt")->click();
+    test::Widget<QPushButton>(dlg, "ButOk")->click();
   });
   EXPECT_EQ(desktopDefault(), "hivetrimmer.desktop\n");
   EXPECT_EQ(ClassesDefault(".hvt"), "HvTrimmer");
@@ -448,28 +454,28 @@ TEST_F(ConfigTest, AssociationMakesTheProgramTheDesktopDefaultAndUndoesExactlyTh
   // The desktop's default alone counts as the association too.
   UnregisterDataFileType();
   Configure(*form, [](TFormConfig& dlg) {
-    EXPECT_TRUE(dlg.CBRegisterExt->isChecked());
-    dlg.CBRegisterExt->click();
-    dlg.ButOk->click();
+    EXPECT_TRUE(test::Widget<QCheckBox>(dlg, "CBRegisterExt")->isChecked());
+    test::Widget<QCheckBox>(dlg, "CBRegisterExt")->click();
+    test::Widget<QPushButton>(dlg, "ButOk")->click();
   });
   EXPECT_EQ(desktopDefault(), "other.desktop\n");
   EXPECT_EQ(test::ReadWholeFile(list), users);
   Configure(*form, [](TFormConfig& dlg) {
-    EXPECT_FALSE(dlg.CBRegisterExt->isChecked());
-    dlg.ButCancel->click();
+    EXPECT_FALSE(test::Widget<QCheckBox>(dlg, "CBRegisterExt")->isChecked());
+    test::Widget<QPushButton>(dlg, "ButCancel")->click();
   });
 
   // A default the user later gave another program is not taken away.
   Configure(*form, [](TFormConfig& dlg) {
-    dlg.CBRegisterExt->click();
-    dlg.ButOk->click();
+    test::Widget<QCheckBox>(dlg, "CBRegisterExt")->click();
+    test::Widget<QPushButton>(dlg, "ButOk")->click();
   });
   ASSERT_EQ(test::RunProgram("xdg-mime", {"default", "other.desktop", kCatalogueMimeType}).status, 0);
   const std::string chosenByUser = test::ReadWholeFile(list);
   Configure(*form, [](TFormConfig& dlg) {
-    EXPECT_TRUE(dlg.CBRegisterExt->isChecked());  // the Wine keys are still there
-    dlg.CBRegisterExt->click();
-    dlg.ButOk->click();
+    EXPECT_TRUE(test::Widget<QCheckBox>(dlg, "CBRegisterExt")->isChecked());  // the Wine keys are still there
+    test::Widget<QCheckBox>(dlg, "CBRegisterExt")->click();
+    test::Widget<QPushButton>(dlg, "ButOk")->click();
   });
   EXPECT_EQ(test::ReadWholeFile(list), chosenByUser);
   EXPECT_EQ(ClassesDefault(".hvt"), "<missing>");
@@ -480,15 +486,15 @@ TEST_F(ConfigTest, BrowseAppendsTheExtensionWhenTheNameHasNone) {
   TFormConfig dlg(*form);
   dlg.show();
   dialogs.fileAnswers = {"/data/catalogue"s, "/data/old.dat"s, std::nullopt};
-  dlg.SBBrowse->click();
-  EXPECT_EQ(FileNameFromQt(dlg.EditDefDATFile->text()), "/data/catalogue.hvt");
+  test::Widget<QToolButton>(dlg, "SBBrowse")->click();
+  EXPECT_EQ(FileNameFromQt(test::Widget<QLineEdit>(dlg, "EditDefDATFile")->text()), "/data/catalogue.hvt");
   ASSERT_EQ(dialogs.fileDialogs.size(), 1u);
   EXPECT_EQ(dialogs.fileDialogs[0].filter, "HvTrimmer files|*.hvt");
   EXPECT_EQ(dialogs.fileDialogs[0].initialDir, form->OpenDialogDir());
-  dlg.SBBrowse->click();
-  EXPECT_EQ(FileNameFromQt(dlg.EditDefDATFile->text()), "/data/old.dat");
-  dlg.SBBrowse->click();  // cancelled
-  EXPECT_EQ(FileNameFromQt(dlg.EditDefDATFile->text()), "/data/old.dat");
+  test::Widget<QToolButton>(dlg, "SBBrowse")->click();
+  EXPECT_EQ(FileNameFromQt(test::Widget<QLineEdit>(dlg, "EditDefDATFile")->text()), "/data/old.dat");
+  test::Widget<QToolButton>(dlg, "SBBrowse")->click();  // cancelled
+  EXPECT_EQ(FileNameFromQt(test::Widget<QLineEdit>(dlg, "EditDefDATFile")->text()), "/data/old.dat");
   EXPECT_FALSE(dlg.ChangeMark());
   dlg.reject();
 }
@@ -499,11 +505,11 @@ TEST_F(ConfigTest, PasswordWriteFailureIsReportedAndTheProgramGoesOn) {
   const TPasswordValues before = PasswordValues();
   form->show();
   Configure(*form, [](TFormConfig& dlg) {
-    dlg.CBSorted->click();
-    dlg.ChBoxPEn->click();
-    QTest::keyClicks(dlg.EditPs1, "abc");
-    QTest::keyClicks(dlg.EditPs2, "abc");
-    dlg.ButOk->click();
+    test::Widget<QCheckBox>(dlg, "CBSorted")->click();
+    test::Widget<QCheckBox>(dlg, "ChBoxPEn")->click();
+    QTest::keyClicks(test::Widget<QLineEdit>(dlg, "EditPs1"), "abc");
+    QTest::keyClicks(test::Widget<QLineEdit>(dlg, "EditPs2"), "abc");
+    test::Widget<QPushButton>(dlg, "ButOk")->click();
   });
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].kind, TMsgKind::Error);
@@ -522,10 +528,10 @@ TEST_F(ConfigTest, MissingPasswordKeyEndsTheProgram) {
   }
   form->show();
   Configure(*form, [](TFormConfig& dlg) {
-    dlg.ChBoxPEn->click();
-    QTest::keyClicks(dlg.EditPs1, "abc");
-    QTest::keyClicks(dlg.EditPs2, "abc");
-    dlg.ButOk->click();
+    test::Widget<QCheckBox>(dlg, "ChBoxPEn")->click();
+    QTest::keyClicks(test::Widget<QLineEdit>(dlg, "EditPs1"), "abc");
+    QTest::keyClicks(test::Widget<QLineEdit>(dlg, "EditPs2"), "abc");
+    test::Widget<QPushButton>(dlg, "ButOk")->click();
   });
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.LastText(), Msg(*form, 41) + "\r" + Msg(*form, 42));
@@ -549,13 +555,14 @@ TEST_F(ConfigTest, EveryCaptionFitsInBothLanguages) {
     dlg.show();
     EXPECT_GE(dlg.width(), 366);
     EXPECT_GE(dlg.height(), 264);
-    for (QToolButton* page : {dlg.SBStartUp, dlg.SBCommon}) {
+    for (QToolButton* page :
+         {test::Widget<QToolButton>(dlg, "SBStartUp"), test::Widget<QToolButton>(dlg, "SBCommon")}) {
       page->click();
       QApplication::processEvents();
       const QPixmap shot = dlg.grab();
       EXPECT_TRUE(shot.save(QString::fromStdString(
           (folder / ("config_" + FromQt(page->objectName()) + "_" + language + ".png")).string())));
-      for (QWidget* w : dlg.Notebook1->currentWidget()->findChildren<QWidget*>()) {
+      for (QWidget* w : test::Widget<QStackedWidget>(dlg, "Notebook1")->currentWidget()->findChildren<QWidget*>()) {
         if (!w->isVisible() || qobject_cast<QLineEdit*>(w)) continue;
         EXPECT_GE(w->width(), w->sizeHint().width()) << FromQt(w->objectName());
         const QRect inDialog(w->mapTo(&dlg, QPoint(0, 0)), w->size());

@@ -32,6 +32,7 @@
 #include "shell/treedragfeedback.h"
 #include "shell/treemodel.h"
 #include "support/qt_app.h"
+#include "support/find_widget.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 #include "widgets/splash.h"
@@ -48,20 +49,20 @@ using TFill = std::function<void(TFormAdd&)>;
 TFill EntryFields(const std::string& theme, const std::string& root, const std::string& key,
                   const std::string& parameter, const std::string& comment = "About it") {
   return [=](TFormAdd& f) {
-    f.EditThm->setText(ToQt(theme));
-    f.ComboBoxRtKey->setCurrentText(ToQt(root));
-    f.ComboBoxKey->setEditText(ToQt(key));
-    f.EditPar->setText(ToQt(parameter));
-    f.MemoComment->setPlainText(ToQt(comment));
+    test::Widget<QLineEdit>(f, "EditThm")->setText(ToQt(theme));
+    test::Widget<QComboBox>(f, "ComboBoxRtKey")->setCurrentText(ToQt(root));
+    test::Widget<QComboBox>(f, "ComboBoxKey")->setEditText(ToQt(key));
+    test::Widget<QLineEdit>(f, "EditPar")->setText(ToQt(parameter));
+    test::Widget<QPlainTextEdit>(f, "MemoComment")->setPlainText(ToQt(comment));
   };
 }
 
 // Fills the editor with a category.
 TFill CategoryFields(const std::string& theme, const std::string& comment = "") {
   return [=](TFormAdd& f) {
-    f.EditThm->setText(ToQt(theme));
-    f.ChBoxIsNode->setChecked(true);
-    f.MemoComment->setPlainText(ToQt(comment));
+    test::Widget<QLineEdit>(f, "EditThm")->setText(ToQt(theme));
+    test::Widget<QCheckBox>(f, "ChBoxIsNode")->setChecked(true);
+    test::Widget<QPlainTextEdit>(f, "MemoComment")->setPlainText(ToQt(comment));
   };
 }
 
@@ -82,13 +83,13 @@ class EditingTest : public test::TWindowTest {
   void AnswerEditor(TFill fill, bool ok = true) {
     form->EntryEditorHook = [this, fill, ok](TFormAdd& f) {
       ++editorUses;
-      shownTheme = FromQt(f.EditThm->text());
-      shownVersion = FromQt(f.LVersion->text());
+      shownTheme = FromQt(test::Widget<QLineEdit>(f, "EditThm")->text());
+      shownVersion = FromQt(test::Widget<QLabel>(f, "LVersion")->text());
       if (fill) fill(f);
-      (ok ? f.ButOk : f.ButCancel)->click();
+      test::Widget<QPushButton>(f, ok ? "ButOk" : "ButCancel")->click();
       if (f.isVisible()) {
         editorStayedOpen = true;
-        f.ButCancel->click();
+        test::Widget<QPushButton>(f, "ButCancel")->click();
       }
     };
   }
@@ -314,7 +315,7 @@ TEST_F(EditingTest, ChangeRewritesTheRecordButKeepsItsRevision) {
   EXPECT_EQ(FromQt(Widget<QLineEdit>(*form, "ERootKey")->text()), "HKEY_LOCAL_MACHINE");
 
   // Back into a category: location and type go, the children stay.
-  AnswerEditor([](TFormAdd& f) { f.ChBoxIsNode->setChecked(true); });
+  AnswerEditor([](TFormAdd& f) { test::Widget<QCheckBox>(f, "ChBoxIsNode")->setChecked(true); });
   Widget<QAction>(*form, "MenuItemCh")->trigger();
   EXPECT_TRUE(item.RootKey.empty() && item.Key.empty() && item.Parameter.empty());
   EXPECT_EQ(item.TypeWord(), 0);

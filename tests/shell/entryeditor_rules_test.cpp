@@ -121,17 +121,32 @@ TEST(BuildEntryRecord, TypeButtonsAndSystems) {
   }
 }
 
-TEST(BuildEntryRecord, MissingCaptionKeyOrCommentRefuses) {
+TEST(BuildEntryRecord, MissingCaptionKeyOrCommentRefusesAndIsNamed) {
+  using enum TEntryEditorField;
   const struct {
     const char* what;
     void (*change)(TEntryEditorFields&);
-    bool accepted;
+    TEntryEditorField missing;  // None: accepted
   } cases[] = {
-      {"blank caption", [](TEntryEditorFields& f) { f.Theme = " \t\r\n "; }, false},
-      {"blank key", [](TEntryEditorFields& f) { f.Key = "   "; }, false},
-      {"no comment", [](TEntryEditorFields& f) { f.Comment.clear(); }, false},
-      {"blank comment counts", [](TEntryEditorFields& f) { f.Comment = " "; }, true},
-      {"empty parameter is the default value", [](TEntryEditorFields& f) { f.Parameter = " "; }, true},
+      {"blank caption", [](TEntryEditorFields& f) { f.Theme = " \t\r\n "; }, Theme},
+      {"blank key", [](TEntryEditorFields& f) { f.Key = "   "; }, Key},
+      {"no comment", [](TEntryEditorFields& f) { f.Comment.clear(); }, Comment},
+      {"blank comment counts", [](TEntryEditorFields& f) { f.Comment = " "; }, None},
+      {"empty parameter is the default value", [](TEntryEditorFields& f) { f.Parameter = " "; }, None},
+      // The first missing field in the order the dialog shows them.
+      {"caption, key and comment missing",
+       [](TEntryEditorFields& f) {
+         f.Theme.clear();
+         f.Key.clear();
+         f.Comment.clear();
+       },
+       Theme},
+      {"key and comment missing",
+       [](TEntryEditorFields& f) {
+         f.Key.clear();
+         f.Comment.clear();
+       },
+       Key},
       // A category needs neither key nor comment.
       {"category without comment",
        [](TEntryEditorFields& f) {
@@ -139,18 +154,19 @@ TEST(BuildEntryRecord, MissingCaptionKeyOrCommentRefuses) {
          f.Key.clear();
          f.Comment.clear();
        },
-       true},
+       None},
       {"category without caption",
        [](TEntryEditorFields& f) {
          f.IsNode = true;
          f.Theme.clear();
        },
-       false},
+       Theme},
   };
   for (const auto& c : cases) {
     TEntryEditorFields f = EntryFields();
     c.change(f);
-    EXPECT_EQ(BuildEntryRecord(f).has_value(), c.accepted) << c.what;
+    EXPECT_EQ(BuildEntryRecord(f).has_value(), c.missing == None) << c.what;
+    EXPECT_EQ(MissingEntryField(f), c.missing) << c.what;
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,8 +21,10 @@
 #include <iterator>
 
 #include "lang/lang_fixture.h"
+#include "lang/textnumbers.h"
 #include "shell/lkcombobox.h"
 #include "widgets/qttext.h"
+#include "support/find_widget.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
@@ -63,9 +66,9 @@ class EntryEditorTest : public ::testing::Test {
 
   // An entry filled in completely.
   static void FillEntry(TFormAdd& f) {
-    f.EditThm->setText("Speed");
-    f.ComboBoxKey->setEditText("Software\\Test");
-    f.MemoComment->setPlainText("What it does");
+    test::Widget<QLineEdit>(f, "EditThm")->setText("Speed");
+    test::Widget<QComboBox>(f, "ComboBoxKey")->setEditText("Software\\Test");
+    test::Widget<QPlainTextEdit>(f, "MemoComment")->setPlainText("What it does");
   }
 
   test::TTempDir dir;
@@ -83,17 +86,20 @@ TEST_F(EntryEditorTest, CaptionsComeFromThePackByNumber) {
 
   TFormAdd f(lang, dialogs, ProgramDir(), ProgramDir(), {});
   EXPECT_EQ(f.windowTitle(), "Hivetrimmer - T59");
+  // Group boxes show their caption as a title, the other controls as text.
   const struct {
-    QString actual;
+    const char* name;
     const char* expected;
   } cases[] = {
-      {f.Label1->text(), "T60"},       {f.Label2->text(), "T61"},      {f.Label3->text(), "T62"},
-      {f.Label4->text(), "T63"},       {f.Label5->text(), "T64"},      {f.Label6->text(), "T7"},
-      {f.GBoxType->title(), " T66 "},  {f.ButOk->text(), "T72"},       {f.ButCancel->text(), "T73"},
-      {f.ChBoxIsNode->text(), "T69"},  {f.GBSystem->title(), " T93 "}, {f.LabelV->text(), "T95"},
-      {f.RBString->text(), "String"},  {f.RBBinary->text(), "Binary"}, {f.RBInteger->text(), "Integer (DWORD)"},
+      {"Label1", "T60"},      {"Label2", "T61"},         {"Label3", "T62"},     {"Label4", "T63"},
+      {"Label5", "T64"},      {"Label6", "T7"},          {"GBoxType", " T66 "}, {"ButOk", "T72"},
+      {"ButCancel", "T73"},   {"ChBoxIsNode", "T69"},    {"GBSystem", " T93 "}, {"LabelV", "T95"},
+      {"RBString", "String"}, {"RBBinary", "Binary"},    {"RBInteger", "Integer (DWORD)"},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected);
+  for (const auto& c : cases) {
+    const QWidget* w = test::Widget<QWidget>(f, c.name);
+    EXPECT_EQ(w->property(qobject_cast<const QGroupBox*>(w) ? "title" : "text").toString(), c.expected) << c.name;
+  }
 }
 
 TEST_F(EntryEditorTest, AddOverACategoryStartsAsAStringEntryForWin95) {
@@ -104,22 +110,24 @@ TEST_F(EntryEditorTest, AddOverACategoryStartsAsAStringEntryForWin95) {
 
   EXPECT_EQ(f->windowTitle(), "Hivetrimmer - Add/Change");
   EXPECT_FALSE(f->Accepted());
-  EXPECT_EQ(f->LVersion->text(), "13");
-  EXPECT_EQ(Text(f->EditThm), "");
-  EXPECT_FALSE(f->ChBoxIsNode->isChecked());
-  EXPECT_EQ(f->ComboBoxRtKey->count(), 6);
-  EXPECT_EQ(f->ComboBoxRtKey->currentText(), "HKEY_CLASSES_ROOT");
-  EXPECT_FALSE(f->ComboBoxRtKey->isEditable());
+  EXPECT_EQ(test::Widget<QLabel>(*f, "LVersion")->text(), "13");
+  EXPECT_EQ(Text(test::Widget<QLineEdit>(*f, "EditThm")), "");
+  EXPECT_FALSE(test::Widget<QCheckBox>(*f, "ChBoxIsNode")->isChecked());
+  EXPECT_EQ(test::Widget<QComboBox>(*f, "ComboBoxRtKey")->count(), 6);
+  EXPECT_EQ(test::Widget<QComboBox>(*f, "ComboBoxRtKey")->currentText(), "HKEY_CLASSES_ROOT");
+  EXPECT_FALSE(test::Widget<QComboBox>(*f, "ComboBoxRtKey")->isEditable());
   // The known keys are offered, but setting the field completes nothing.
-  EXPECT_EQ(f->ComboBoxKey->count(), 2);
-  EXPECT_EQ(f->ComboBoxKey->itemText(1), "Control Panel\\Desktop");
-  EXPECT_EQ(f->ComboBoxKey->currentText(), "");
-  EXPECT_EQ(Text(f->EditPar), "");
-  EXPECT_TRUE(f->RBString->isChecked());
-  EXPECT_TRUE(f->ChB95->isChecked());
-  EXPECT_FALSE(f->ChB98->isChecked() || f->ChBNT4->isChecked() || f->ChB2000->isChecked());
-  EXPECT_EQ(f->MemoComment->toPlainText(), "About\nnetworks");
-  EXPECT_EQ(f->focusWidget(), f->EditThm);
+  EXPECT_EQ(test::Widget<QComboBox>(*f, "ComboBoxKey")->count(), 2);
+  EXPECT_EQ(test::Widget<QComboBox>(*f, "ComboBoxKey")->itemText(1), "Control Panel\\Desktop");
+  EXPECT_EQ(test::Widget<QComboBox>(*f, "ComboBoxKey")->currentText(), "");
+  EXPECT_EQ(Text(test::Widget<QLineEdit>(*f, "EditPar")), "");
+  EXPECT_TRUE(test::Widget<QRadioButton>(*f, "RBString")->isChecked());
+  EXPECT_TRUE(test::Widget<QCheckBox>(*f, "ChB95")->isChecked());
+  EXPECT_FALSE(test::Widget<QCheckBox>(*f, "ChB98")->isChecked() ||
+               test::Widget<QCheckBox>(*f, "ChBNT4")->isChecked() ||
+               test::Widget<QCheckBox>(*f, "ChB2000")->isChecked());
+  EXPECT_EQ(test::Widget<QPlainTextEdit>(*f, "MemoComment")->toPlainText(), "About\nnetworks");
+  EXPECT_EQ(f->focusWidget(), test::Widget<QLineEdit>(*f, "EditThm"));
 }
 
 TEST_F(EntryEditorTest, FieldsStartFromTheEntryViewAsItStands) {
@@ -130,35 +138,41 @@ TEST_F(EntryEditorTest, FieldsStartFromTheEntryViewAsItStands) {
   entry.TypeWord = (sysNT4 | sysWin2000) << 8 | rvkBinary;
   WriteKeys("Software\\Classes\r\n");
   auto f = Open(entry, "Speed", "7");
-  EXPECT_EQ(Text(f->EditThm), "Speed");
-  EXPECT_EQ(f->ComboBoxRtKey->currentText(), "HKEY_USERS");
-  EXPECT_EQ(f->ComboBoxKey->currentText(), "Soft");
-  EXPECT_EQ(Text(f->EditPar), "Rate");
-  EXPECT_TRUE(f->RBBinary->isChecked());
-  EXPECT_FALSE(f->ChB95->isChecked() || f->ChB98->isChecked());
-  EXPECT_TRUE(f->ChBNT4->isChecked() && f->ChB2000->isChecked());
+  EXPECT_EQ(Text(test::Widget<QLineEdit>(*f, "EditThm")), "Speed");
+  EXPECT_EQ(test::Widget<QComboBox>(*f, "ComboBoxRtKey")->currentText(), "HKEY_USERS");
+  EXPECT_EQ(test::Widget<QComboBox>(*f, "ComboBoxKey")->currentText(), "Soft");
+  EXPECT_EQ(Text(test::Widget<QLineEdit>(*f, "EditPar")), "Rate");
+  EXPECT_TRUE(test::Widget<QRadioButton>(*f, "RBBinary")->isChecked());
+  EXPECT_FALSE(test::Widget<QCheckBox>(*f, "ChB95")->isChecked() || test::Widget<QCheckBox>(*f, "ChB98")->isChecked());
+  EXPECT_TRUE(test::Widget<QCheckBox>(*f, "ChBNT4")->isChecked() &&
+              test::Widget<QCheckBox>(*f, "ChB2000")->isChecked());
 
   // A root key text in another letter case keeps the first name.
   entry.RootKey = "hkey_users";
-  EXPECT_EQ(Open(entry, "Speed")->ComboBoxRtKey->currentText(), "HKEY_CLASSES_ROOT");
+  EXPECT_EQ(test::Widget<QComboBox>(*Open(entry, "Speed"), "ComboBoxRtKey")->currentText(), "HKEY_CLASSES_ROOT");
 }
 
 TEST_F(EntryEditorTest, ChangingACategoryIntoAnEntryNeedsKeyAndComment) {
   TEntryEditorSource category;  // type word 0, no comment
   auto f = Open(category, "Network", "3");
-  EXPECT_FALSE(f->ChBoxIsNode->isChecked());
-  EXPECT_FALSE(f->RBString->isChecked() || f->RBBinary->isChecked() || f->RBInteger->isChecked());
+  EXPECT_FALSE(test::Widget<QCheckBox>(*f, "ChBoxIsNode")->isChecked());
+  EXPECT_FALSE(test::Widget<QRadioButton>(*f, "RBString")->isChecked() ||
+               test::Widget<QRadioButton>(*f, "RBBinary")->isChecked() ||
+               test::Widget<QRadioButton>(*f, "RBInteger")->isChecked());
 
-  f->ButOk->click();  // no key
+  test::Widget<QPushButton>(*f, "ButOk")->click();  // no key
   EXPECT_TRUE(f->isVisible());
-  f->ComboBoxKey->setEditText("Software\\Net");
-  f->ButOk->click();  // no comment
+  test::Widget<QComboBox>(*f, "ComboBoxKey")->setEditText("Software\\Net");
+  test::Widget<QPushButton>(*f, "ButOk")->click();  // no comment
   EXPECT_TRUE(f->isVisible());
   EXPECT_FALSE(f->Accepted());
-  EXPECT_TRUE(dialogs.messages.empty());
+  // Each refusal said what was missing.
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[0].text, lang.MessageText(kMsgEntryKeyMissing));
+  EXPECT_EQ(dialogs.messages[1].text, lang.MessageText(kMsgCommentMissing));
 
-  f->MemoComment->setPlainText("Now an entry");
-  f->ButOk->click();
+  test::Widget<QPlainTextEdit>(*f, "MemoComment")->setPlainText("Now an entry");
+  test::Widget<QPushButton>(*f, "ButOk")->click();
   EXPECT_FALSE(f->isVisible());
   ASSERT_TRUE(f->Accepted());
   const TRegItem& r = f->Result();
@@ -177,15 +191,17 @@ TEST_F(EntryEditorTest, AsAnEmptyNodeDisablesTheEntryFieldsAndGivesACategory) {
   entry.Key = "Software\\Test";
   entry.TypeWord = 0x0101;
   auto f = Open(entry, "");
-  f->ChBoxIsNode->click();
-  for (QWidget* w : std::initializer_list<QWidget*>{f->ComboBoxRtKey, f->ComboBoxKey, f->GBoxType, f->EditPar})
+  test::Widget<QCheckBox>(*f, "ChBoxIsNode")->click();
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           test::Widget<QComboBox>(*f, "ComboBoxRtKey"), test::Widget<QComboBox>(*f, "ComboBoxKey"),
+           test::Widget<QGroupBox>(*f, "GBoxType"), test::Widget<QLineEdit>(*f, "EditPar")})
     EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-  EXPECT_TRUE(f->GBSystem->isEnabled());
-  EXPECT_TRUE(f->MemoComment->isEnabled());
+  EXPECT_TRUE(test::Widget<QGroupBox>(*f, "GBSystem")->isEnabled());
+  EXPECT_TRUE(test::Widget<QPlainTextEdit>(*f, "MemoComment")->isEnabled());
 
-  f->EditThm->setText("  Network  ");
-  f->ChBNT4->setChecked(true);
-  f->ButOk->click();
+  test::Widget<QLineEdit>(*f, "EditThm")->setText("  Network  ");
+  test::Widget<QCheckBox>(*f, "ChBNT4")->setChecked(true);
+  test::Widget<QPushButton>(*f, "ButOk")->click();
   ASSERT_TRUE(f->Accepted());
   EXPECT_EQ(f->Result().Theme.str(), "Network");
   EXPECT_TRUE(f->Result().RootKey.empty() && f->Result().Key.empty() && f->Result().Parameter.empty());
@@ -194,21 +210,23 @@ TEST_F(EntryEditorTest, AsAnEmptyNodeDisablesTheEntryFieldsAndGivesACategory) {
   EXPECT_FALSE(fs::exists(KeyFile()));
 
   auto g = Open(entry, "");
-  g->ChBoxIsNode->click();
-  g->ChBoxIsNode->click();
-  for (QWidget* w : std::initializer_list<QWidget*>{g->ComboBoxRtKey, g->ComboBoxKey, g->GBoxType, g->EditPar})
+  test::Widget<QCheckBox>(*g, "ChBoxIsNode")->click();
+  test::Widget<QCheckBox>(*g, "ChBoxIsNode")->click();
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           test::Widget<QComboBox>(*g, "ComboBoxRtKey"), test::Widget<QComboBox>(*g, "ComboBoxKey"),
+           test::Widget<QGroupBox>(*g, "GBoxType"), test::Widget<QLineEdit>(*g, "EditPar")})
     EXPECT_TRUE(w->isEnabled());
 }
 
 TEST_F(EntryEditorTest, EntryFieldsBecomeTheRecord) {
   auto f = Open({}, "");
   FillEntry(*f);
-  f->ComboBoxRtKey->setCurrentIndex(2);
-  f->EditPar->setText("  Rate ");
-  f->RBBinary->setChecked(true);
-  f->ChB95->setChecked(false);  // no system at all
-  f->MemoComment->setPlainText("line 1\nline 2");
-  f->ButOk->click();
+  test::Widget<QComboBox>(*f, "ComboBoxRtKey")->setCurrentIndex(2);
+  test::Widget<QLineEdit>(*f, "EditPar")->setText("  Rate ");
+  test::Widget<QRadioButton>(*f, "RBBinary")->setChecked(true);
+  test::Widget<QCheckBox>(*f, "ChB95")->setChecked(false);  // no system at all
+  test::Widget<QPlainTextEdit>(*f, "MemoComment")->setPlainText("line 1\nline 2");
+  test::Widget<QPushButton>(*f, "ButOk")->click();
   ASSERT_TRUE(f->Accepted());
   const TRegItem& r = f->Result();
   EXPECT_EQ(r.RootKey.str(), "HKEY_LOCAL_MACHINE");
@@ -222,20 +240,66 @@ TEST_F(EntryEditorTest, EntryFieldsBecomeTheRecord) {
 TEST_F(EntryEditorTest, BlankCaptionKeepsTheDialogOpen) {
   auto f = Open({}, "");
   FillEntry(*f);
-  f->EditThm->setText("   ");
-  f->ButOk->click();
+  test::Widget<QLineEdit>(*f, "EditThm")->setText("   ");
+  test::Widget<QPushButton>(*f, "ButOk")->click();
   EXPECT_TRUE(f->isVisible());
   EXPECT_FALSE(f->Accepted());
+}
+
+// OK never refuses without a word: it names the missing field, in the pack's
+// language, and puts the cursor there.
+TEST_F(EntryEditorTest, OkSaysWhichFieldIsMissingAndGoesThere) {
+  const struct {
+    const char* what;
+    void (*empty)(TFormAdd&);
+    int message;
+    const char* field;
+  } cases[] = {
+      {"caption", [](TFormAdd& f) { test::Widget<QLineEdit>(f, "EditThm")->setText(" \t "); }, kMsgCaptionMissing,
+       "EditThm"},
+      {"key", [](TFormAdd& f) { test::Widget<QComboBox>(f, "ComboBoxKey")->setEditText("  "); }, kMsgEntryKeyMissing,
+       "ComboBoxKey"},
+      {"comment", [](TFormAdd& f) { test::Widget<QPlainTextEdit>(f, "MemoComment")->clear(); }, kMsgCommentMissing,
+       "MemoComment"},
+      {"caption of a category",
+       [](TFormAdd& f) {
+         test::Widget<QCheckBox>(f, "ChBoxIsNode")->click();
+         test::Widget<QLineEdit>(f, "EditThm")->clear();
+       },
+       kMsgCaptionMissing, "EditThm"},
+  };
+  fs::copy_file(fs::path(HV_BIN_DIR) / "deutsch.lng", dir.path() / "deutsch.lng");
+  for (const char* pack : {"English", "Deutsch"}) {
+    ASSERT_EQ(lang.SelectLanguage(pack), 1);
+    ASSERT_EQ(lang.LoadLanguage(), kLangLoaded);
+    for (const auto& c : cases) {
+      dialogs.messages.clear();
+      auto f = Open({}, "");
+      FillEntry(*f);
+      c.empty(*f);
+      test::Widget<QLineEdit>(*f, "EditPar")->setFocus();
+      test::Widget<QPushButton>(*f, "ButOk")->click();
+      EXPECT_TRUE(f->isVisible()) << c.what;
+      EXPECT_FALSE(f->Accepted()) << c.what;
+      ASSERT_EQ(dialogs.messages.size(), 1u) << c.what;
+      EXPECT_EQ(dialogs.messages[0].kind, TMsgKind::Warning);
+      EXPECT_EQ(dialogs.messages[0].text, lang.MessageText(c.message)) << c.what;
+      EXPECT_NE(dialogs.messages[0].text, "") << pack << " " << c.what;
+      EXPECT_NE(dialogs.messages[0].text, kLangErrorText) << pack << " " << c.what;
+      QWidget* field = test::Widget<QWidget>(*f, c.field);
+      EXPECT_TRUE(f->focusWidget() == field || field->isAncestorOf(f->focusWidget())) << c.what;
+    }
+  }
 }
 
 TEST_F(EntryEditorTest, CancelCloseBoxAndEscapeAcceptNothing) {
   auto f = Open({}, "");
   FillEntry(*f);
-  QTest::keyClick(f->EditThm, Qt::Key_Escape);
+  QTest::keyClick(test::Widget<QLineEdit>(*f, "EditThm"), Qt::Key_Escape);
   EXPECT_TRUE(f->isVisible());
-  QTest::keyClick(f->EditThm, Qt::Key_Return);  // no button answers Enter
+  QTest::keyClick(test::Widget<QLineEdit>(*f, "EditThm"), Qt::Key_Return);  // no button answers Enter
   EXPECT_TRUE(f->isVisible());
-  f->ButCancel->click();
+  test::Widget<QPushButton>(*f, "ButCancel")->click();
   EXPECT_FALSE(f->isVisible());
   EXPECT_FALSE(f->Accepted());
 
@@ -248,39 +312,40 @@ TEST_F(EntryEditorTest, CancelCloseBoxAndEscapeAcceptNothing) {
 
 TEST_F(EntryEditorTest, TheMemoTakesNoMoreThanTheCommentHolds) {
   auto f = Open({}, "");
-  f->MemoComment->clear();
-  f->MemoComment->insertPlainText(QString(1100, 'c'));
-  EXPECT_EQ(f->MemoComment->toPlainText(), QString(1016, 'c'));
+  test::Widget<QPlainTextEdit>(*f, "MemoComment")->clear();
+  test::Widget<QPlainTextEdit>(*f, "MemoComment")->insertPlainText(QString(1100, 'c'));
+  EXPECT_EQ(test::Widget<QPlainTextEdit>(*f, "MemoComment")->toPlainText(), QString(1016, 'c'));
 
   // A line break takes two characters (CR LF); a full memo takes no typing.
-  f->MemoComment->setPlainText(QString(1010, 'a') + "\n" + "bbbb");
-  EXPECT_EQ(f->MemoComment->toPlainText(), QString(1010, 'a') + "\nbbbb");
-  QTest::keyClicks(f->MemoComment, "xyz");
-  EXPECT_EQ(f->MemoComment->toPlainText(), QString(1010, 'a') + "\nbbbb");
+  test::Widget<QPlainTextEdit>(*f, "MemoComment")->setPlainText(QString(1010, 'a') + "\n" + "bbbb");
+  EXPECT_EQ(test::Widget<QPlainTextEdit>(*f, "MemoComment")->toPlainText(), QString(1010, 'a') + "\nbbbb");
+  QTest::keyClicks(test::Widget<QPlainTextEdit>(*f, "MemoComment"), "xyz");
+  EXPECT_EQ(test::Widget<QPlainTextEdit>(*f, "MemoComment")->toPlainText(), QString(1010, 'a') + "\nbbbb");
 
   // Pasting in the middle keeps the text after the cursor and drops what does not fit.
-  f->MemoComment->setPlainText(QString(1000, 'a') + "zz");
-  QTextCursor cursor = f->MemoComment->textCursor();
+  test::Widget<QPlainTextEdit>(*f, "MemoComment")->setPlainText(QString(1000, 'a') + "zz");
+  QTextCursor cursor = test::Widget<QPlainTextEdit>(*f, "MemoComment")->textCursor();
   cursor.setPosition(500);
-  f->MemoComment->setTextCursor(cursor);
-  f->MemoComment->insertPlainText(QString(30, 'p'));
-  EXPECT_EQ(f->MemoComment->toPlainText(), QString(500, 'a') + QString(14, 'p') + QString(500, 'a') + "zz");
+  test::Widget<QPlainTextEdit>(*f, "MemoComment")->setTextCursor(cursor);
+  test::Widget<QPlainTextEdit>(*f, "MemoComment")->insertPlainText(QString(30, 'p'));
+  EXPECT_EQ(test::Widget<QPlainTextEdit>(*f, "MemoComment")->toPlainText(),
+            QString(500, 'a') + QString(14, 'p') + QString(500, 'a') + "zz");
 }
 
 TEST_F(EntryEditorTest, NewKeysAreRememberedInTheKeyList) {
   WriteKeys("Software\\Classes\r\n");
   auto f = Open({}, "");
   FillEntry(*f);
-  f->ComboBoxKey->setEditText("software\\classes");  // known, in another case
-  f->ButOk->click();
+  test::Widget<QComboBox>(*f, "ComboBoxKey")->setEditText("software\\classes");  // known, in another case
+  test::Widget<QPushButton>(*f, "ButOk")->click();
   ASSERT_TRUE(f->Accepted());
   EXPECT_EQ(f->Result().Key.str(), "software\\classes");
   EXPECT_EQ(ReadAll(KeyFile()), "Software\\Classes\r\n");
 
   auto g = Open({}, "");
   FillEntry(*g);
-  g->ComboBoxKey->setEditText("  Software\\New");
-  g->ButOk->click();
+  test::Widget<QComboBox>(*g, "ComboBoxKey")->setEditText("  Software\\New");
+  test::Widget<QPushButton>(*g, "ButOk")->click();
   ASSERT_TRUE(g->Accepted());
   EXPECT_EQ(g->Result().Key.str(), "Software\\New");
   // The list takes the field's text as it stands.
@@ -289,9 +354,9 @@ TEST_F(EntryEditorTest, NewKeysAreRememberedInTheKeyList) {
 
 TEST_F(EntryEditorTest, AMissingKeyListIsCreated) {
   auto f = Open({}, "");
-  EXPECT_EQ(f->ComboBoxKey->count(), 0);
+  EXPECT_EQ(test::Widget<QComboBox>(*f, "ComboBoxKey")->count(), 0);
   FillEntry(*f);
-  f->ButOk->click();
+  test::Widget<QPushButton>(*f, "ButOk")->click();
   ASSERT_TRUE(f->Accepted());
   EXPECT_EQ(ReadAll(KeyFile()), "Software\\Test\r\n");
 }
@@ -300,7 +365,7 @@ TEST_F(EntryEditorTest, AKeyListThatCannotBeWrittenKeepsTheDialogOpen) {
   fs::create_directory(KeyFile());  // nothing can replace a folder
   auto f = Open({}, "");
   FillEntry(*f);
-  f->ButOk->click();
+  test::Widget<QPushButton>(*f, "ButOk")->click();
   EXPECT_TRUE(f->isVisible());
   EXPECT_FALSE(f->Accepted());
   ASSERT_EQ(dialogs.messages.size(), 1u);
@@ -318,18 +383,58 @@ TEST_F(EntryEditorTest, SitsBesideTheMainWindowAndScalesItsControls) {
   EXPECT_EQ(f.pos(), QPoint(main.x() + 100, main.y()));
   EXPECT_EQ(f.size(), QSize(TFormAdd::kClientWidth, TFormAdd::kClientHeight));
 
-  const QRect ok = f.ButOk->geometry();
-  const QRect group = f.GBoxType->geometry();
-  const QRect radio = f.RBInteger->geometry();
+  const QRect ok = test::Widget<QPushButton>(f, "ButOk")->geometry();
+  const QRect group = test::Widget<QGroupBox>(f, "GBoxType")->geometry();
+  const QRect radio = test::Widget<QRadioButton>(f, "RBInteger")->geometry();
   f.resize(2 * TFormAdd::kClientWidth, 3 * TFormAdd::kClientHeight);
   QApplication::processEvents();
-  EXPECT_EQ(f.ButOk->geometry(), QRect(ok.x() * 2, ok.y() * 3, ok.width() * 2, ok.height() * 3));
-  EXPECT_EQ(f.GBoxType->geometry(), QRect(group.x() * 2, group.y() * 3, group.width() * 2, group.height() * 3));
+  EXPECT_EQ(test::Widget<QPushButton>(f, "ButOk")->geometry(),
+            QRect(ok.x() * 2, ok.y() * 3, ok.width() * 2, ok.height() * 3));
+  EXPECT_EQ(test::Widget<QGroupBox>(f, "GBoxType")->geometry(),
+            QRect(group.x() * 2, group.y() * 3, group.width() * 2, group.height() * 3));
   // Inside a group box, against the group box's new size.
-  EXPECT_EQ(f.RBInteger->geometry(), QRect(radio.x() * 2, radio.y() * 3, radio.width() * 2, radio.height() * 3));
+  EXPECT_EQ(test::Widget<QRadioButton>(f, "RBInteger")->geometry(),
+            QRect(radio.x() * 2, radio.y() * 3, radio.width() * 2, radio.height() * 3));
   f.resize(TFormAdd::kClientWidth, TFormAdd::kClientHeight);
   QApplication::processEvents();
-  EXPECT_EQ(f.ButOk->geometry(), ok);
+  EXPECT_EQ(test::Widget<QPushButton>(f, "ButOk")->geometry(), ok);
+}
+
+// However small the user makes it, the editor keeps every text whole, in
+// either language; at its designed size the comment box shows more than
+// three lines.
+TEST_F(EntryEditorTest, TextsStayWholeAtTheSmallestSize) {
+  fs::copy_file(fs::path(HV_BIN_DIR) / "deutsch.lng", dir.path() / "deutsch.lng");
+  for (const char* language : {"English", "Deutsch"}) {
+    ASSERT_EQ(lang.SelectLanguage(language), 1);
+    ASSERT_EQ(lang.LoadLanguage(), kLangLoaded);
+    TFormAdd f(lang, dialogs, ProgramDir(), ProgramDir(), {});
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    EXPECT_GE(f.width(), TFormAdd::kClientWidth) << language;
+    EXPECT_GE(f.height(), TFormAdd::kClientHeight) << language;
+    const auto* memo = test::Widget<QPlainTextEdit>(f, "MemoComment");
+    EXPECT_GT(memo->viewport()->height() / memo->fontMetrics().lineSpacing(), 3) << language;
+
+    f.resize(1, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(f.size(), f.minimumSize()) << language;
+    int texts = 0;
+    for (const QWidget* w : f.findChildren<QWidget*>()) {
+      // The controls of the form and of its group boxes, not their inner parts.
+      if (w->parentWidget() != &f && !qobject_cast<const QGroupBox*>(w->parentWidget())) continue;
+      const auto* label = qobject_cast<const QLabel*>(w);
+      const auto* group = qobject_cast<const QGroupBox*>(w);
+      if (group) {
+        EXPECT_GE(w->width(), group->minimumSizeHint().width()) << language << " " << w->objectName().toStdString();
+      } else if ((label && !label->text().isEmpty()) || qobject_cast<const QAbstractButton*>(w)) {
+        ++texts;
+        EXPECT_GE(w->width(), w->sizeHint().width()) << language << " " << w->objectName().toStdString();
+        EXPECT_GE(w->height(), w->sizeHint().height()) << language << " " << w->objectName().toStdString();
+      }
+    }
+    EXPECT_EQ(texts, 17) << language;  // 7 captioned labels; 10 buttons and boxes
+  }
 }
 
 // ---------------------------------------------------------------- TLkComboBox

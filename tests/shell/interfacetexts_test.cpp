@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QWidget>
@@ -28,10 +29,15 @@ TEST(InterfaceTexts, EachRoleLandsWhereThatKindOfObjectShowsIt) {
   menu->setObjectName("Menu");
   auto* action = new QAction(&form);
   action->setObjectName("Action");
+  auto* group = new QGroupBox(&form);
+  group->setObjectName("Group");
+  auto* framed = new QGroupBox(&form);
+  framed->setObjectName("Framed");
 
   const TInterfaceText table[] = {
       {"Form", 1},  {"Label", 2}, {"Label", 3, TTextRole::ToolTip}, {"Box", 4},
       {"Menu", 5},  {"Action", 6}, {"Action", 7, TTextRole::ToolTip}, {"Missing", 8},
+      {"Group", 9}, {"Framed", 10, TTextRole::Framed},
   };
   ApplyInterfaceTexts(form, table, [](int k) { return QString("T%1").arg(k); });
 
@@ -44,6 +50,8 @@ TEST(InterfaceTexts, EachRoleLandsWhereThatKindOfObjectShowsIt) {
   // An action's hint shows as its tool tip and in the status bar.
   EXPECT_EQ(action->toolTip(), "T7");
   EXPECT_EQ(action->statusTip(), "T7");
+  EXPECT_EQ(group->title(), "T9");
+  EXPECT_EQ(framed->title(), " T10 ");
 }
 
 }  // namespace

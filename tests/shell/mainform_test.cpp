@@ -8,12 +8,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QPixmap>
 #include <QScreen>
 #include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTreeView>
 
 #include <filesystem>
@@ -26,7 +29,9 @@
 #include "registry/registry_access.h"
 #include "registry/ntregistry.h"
 #include "registry/reginifile.h"
+#include "platform/codepage.h"
 #include "settings/startuppassword.h"
+#include "shell/qttranslations.h"
 #include "widgets/qttext.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
@@ -281,6 +286,44 @@ TEST_F(MainFormTest, SwitchingLanguageChangesTheCaptions) {
   // The choice is remembered for the next start.
   auto next = Create();
   EXPECT_EQ(Widget<QAction>(*next, "MISave")->text(), Widget<QAction>(*form, "MISave")->text());
+}
+
+// The start-up password check and Qt's own buttons speak the chosen pack's
+// language, from the start and after a switch.
+TEST_F(MainFormTest, PasswordCheckAndQtsButtonsFollowThePacksLanguage) {
+  WriteCatalogue("default.hvt");
+  auto cancelText = [] { return QDialogButtonBox(QDialogButtonBox::Cancel).button(QDialogButtonBox::Cancel)->text(); };
+  const bool qtGerman = QFileInfo::exists(TQtTranslations().folder + "/qtbase_de.qm");
+  {
+    auto form = Create();
+    EXPECT_EQ(cancelText(), "Cancel");
+    QAction* deutsch = nullptr;
+    for (QAction* a : Widget<QMenu>(*form, "miLanguages1")->actions())
+      if (a->text() == "Deutsch") deutsch = a;
+    ASSERT_NE(deutsch, nullptr);
+    form->LanguageItemClick(deutsch);
+    if (qtGerman) {
+      EXPECT_EQ(cancelText(), "Abbrechen");
+    }
+  }
+  {
+    TNTRegistry machine;
+    machine.SetRootKey(kHKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(machine.OpenKey(kPasswordKey, false));
+    WriteCodedPassword(machine, kPasswordValueName, "coded-differently");
+    machine.WriteInteger(kPasswordSwitchName, kPasswordOn);
+  }
+  dialogs.passwordAnswers.push_back(std::string("wrong"));
+  auto form = Create();
+  if (qtGerman) {
+    EXPECT_EQ(cancelText(), "Abbrechen");
+  }
+  EXPECT_FALSE(form->FormShow());
+  const TLang& german = form->Lang1();
+  EXPECT_EQ(dialogs.passwordPromptText, german.MessageText(5) + "|" + german.InterfaceText(125));
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, german.MessageText(95) + "\r" + german.MessageText(96));
+  EXPECT_EQ(AnsiToUtf8(dialogs.messages[0].text), "Falsches Kennwort.\rVersuchen Sie es noch einmal.");
 }
 
 TEST_F(MainFormTest, FileCommandsExtensionRuleAndFailures) {

@@ -6,7 +6,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -21,6 +23,7 @@
 #include "shell/finddialog.h"
 #include "shell/mainform.h"
 #include "widgets/qttext.h"
+#include "support/find_widget.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
@@ -73,17 +76,17 @@ class SearchTest : public test::TWindowTest {
   void Open(QAction* command, const char* text, bool down = true, bool wholeWord = false, bool matchCase = false) {
     command->trigger();
     TFindDialog& d = Dialog();
-    d.EditFindText->setText(ToQt(text));
-    (down ? d.RBDown : d.RBUp)->setChecked(true);
-    d.CBWholeWord->setChecked(wholeWord);
-    d.CBMatchCase->setChecked(matchCase);
+    test::Widget<QLineEdit>(d, "EditFindText")->setText(ToQt(text));
+    test::Widget<QRadioButton>(d, down ? "RBDown" : "RBUp")->setChecked(true);
+    test::Widget<QCheckBox>(d, "CBWholeWord")->setChecked(wholeWord);
+    test::Widget<QCheckBox>(d, "CBMatchCase")->setChecked(matchCase);
   }
 
   // One press of find-next: the caption selected afterwards, or "not found"
   // when the press was answered with a message.
   std::string Press() {
     const std::size_t before = dialogs.messages.size();
-    Dialog().ButFindNext->click();
+    test::Widget<QPushButton>(Dialog(), "ButFindNext")->click();
     if (dialogs.messages.size() > before) return "not found";
     const TTreeNode* node = form->Selected();
     return node ? node->Caption() : "(none)";
@@ -118,15 +121,44 @@ TEST_F(SearchTest, DialogOpensBesideTheWindowWithItsDefaults) {
   EXPECT_TRUE(d.isVisible());
   EXPECT_FALSE(d.isModal());
   EXPECT_EQ(d.pos(), form->pos() + QPoint(100, 70));
-  EXPECT_TRUE(d.RBDown->isChecked());
-  EXPECT_FALSE(d.CBWholeWord->isChecked());
-  EXPECT_FALSE(d.CBMatchCase->isChecked());
+  EXPECT_TRUE(test::Widget<QRadioButton>(d, "RBDown")->isChecked());
+  EXPECT_FALSE(test::Widget<QCheckBox>(d, "CBWholeWord")->isChecked());
+  EXPECT_FALSE(test::Widget<QCheckBox>(d, "CBMatchCase")->isChecked());
   // Nothing to find without a text; Enter in the field presses find-next.
-  EXPECT_FALSE(d.ButFindNext->isEnabled());
-  d.EditFindText->setText("explorer");
-  EXPECT_TRUE(d.ButFindNext->isEnabled());
-  QTest::keyClick(d.EditFindText, Qt::Key_Return);
+  EXPECT_FALSE(test::Widget<QPushButton>(d, "ButFindNext")->isEnabled());
+  test::Widget<QLineEdit>(d, "EditFindText")->setText("explorer");
+  EXPECT_TRUE(test::Widget<QPushButton>(d, "ButFindNext")->isEnabled());
+  QTest::keyClick(test::Widget<QLineEdit>(d, "EditFindText"), Qt::Key_Return);
   EXPECT_EQ(form->Selected(), hideIcons);
+}
+
+// The dialog's captions are the pack's, and follow a language switch while
+// it is open.
+TEST_F(SearchTest, DialogTextsComeFromThePackAndFollowALanguageSwitch) {
+  CopyPacks({"deutsch.lng"});
+  StartForm();
+  AddCatalogue();
+  form->SelectNode(desktop);
+  Widget<QAction>(*form, "MIFindKey")->trigger();
+  TFindDialog& d = Dialog();
+  auto expectPackTexts = [&](const char* language) {
+    const TLang& lang = form->Lang1();
+    EXPECT_EQ(FromQt(d.windowTitle()), lang.InterfaceText(110)) << language;
+    const std::pair<const char*, int> captions[] = {
+        {"LabelFindText", 111}, {"CBWholeWord", 112}, {"CBMatchCase", 113}, {"RBUp", 115},
+        {"RBDown", 116},        {"ButFindNext", 117}, {"ButCancel", 73},
+    };
+    for (const auto& [name, k] : captions)
+      EXPECT_EQ(FromQt(test::Widget<QWidget>(d, name)->property("text").toString()), lang.InterfaceText(k))
+          << language << " I" << k;
+    EXPECT_EQ(FromQt(test::Widget<QGroupBox>(d, "GBDirection")->title()), lang.InterfaceText(114)) << language;
+  };
+  expectPackTexts("English");
+  EXPECT_EQ(d.windowTitle(), "Find");
+  for (QAction* a : Widget<QMenu>(*form, "miLanguages1")->actions())
+    if (a->text() == "Deutsch") form->LanguageItemClick(a);
+  expectPackTexts("Deutsch");
+  EXPECT_EQ(d.windowTitle(), "Suchen");
 }
 
 TEST_F(SearchTest, KeySearchSelectsShowsAndReportsTheEnd) {
@@ -212,21 +244,21 @@ TEST_F(SearchTest, DialogKeepsItsTextAndOptionsFromOneOpeningToTheNext) {
   form->SelectNode(desktop);
   Open(Widget<QAction>(*form, "MIFindKey"), "Tcpip", false, true, true);
   TFindDialog* first = Widget<TFindDialog>(*form, "FindDialog1");
-  first->ButCancel->click();
+  test::Widget<QPushButton>(*first, "ButCancel")->click();
   EXPECT_FALSE(first->isVisible());
 
   Widget<QAction>(*form, "MIFindTheme")->trigger();
   EXPECT_EQ(Widget<TFindDialog>(*form, "FindDialog1"), first);
   EXPECT_TRUE(first->isVisible());
-  EXPECT_EQ(first->EditFindText->text(), "Tcpip");
-  EXPECT_TRUE(first->RBUp->isChecked());
-  EXPECT_TRUE(first->CBWholeWord->isChecked());
-  EXPECT_TRUE(first->CBMatchCase->isChecked());
+  EXPECT_EQ(test::Widget<QLineEdit>(*first, "EditFindText")->text(), "Tcpip");
+  EXPECT_TRUE(test::Widget<QRadioButton>(*first, "RBUp")->isChecked());
+  EXPECT_TRUE(test::Widget<QCheckBox>(*first, "CBWholeWord")->isChecked());
+  EXPECT_TRUE(test::Widget<QCheckBox>(*first, "CBMatchCase")->isChecked());
   // In the mode of the command now given, from the node selected now.
   form->SelectNode(speed);
-  first->EditFindText->setText("network");
+  test::Widget<QLineEdit>(*first, "EditFindText")->setText("network");
   EXPECT_EQ(Press(), "not found");  // the letter case must match
-  first->CBMatchCase->setChecked(false);
+  test::Widget<QCheckBox>(*first, "CBMatchCase")->setChecked(false);
   form->SelectNode(speed);
   EXPECT_EQ(Presses(2), (std::vector<std::string>{"Network", "not found"}));
 }
@@ -243,14 +275,14 @@ TEST_F(SearchTest, NodesThatLeaveTheTreeAreNotSearched) {
 
   // The whole category goes, selection included.
   form->Tree().DeleteNode(desktop);
-  Dialog().EditFindText->setText("Network");
+  test::Widget<QLineEdit>(Dialog(), "EditFindText")->setText("Network");
   EXPECT_EQ(Press(), "Network");
 
   // The tree is rebuilt while the dialog stays open.
   form->Tree().Clear();
   AddCatalogue();
   form->SelectNode(desktop);
-  Dialog().EditFindText->setText("icon");
+  test::Widget<QLineEdit>(Dialog(), "EditFindText")->setText("icon");
   EXPECT_EQ(Presses(3), (std::vector<std::string>{"Hide icons", "Network icon", "not found"}));
 }
 

@@ -13,28 +13,19 @@
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "registry/registry_access.h"
 #include "settings/startuppassword.h"
 #include "shell/mainform.h"
+#include "support/find_widget.h"
 #include "support/qt_app.h"
 #include "support/scoped_env.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 
 namespace hv::test {
-
-// The window's object of that name and type; the test fails (and stops)
-// when there is none, since every step after it would act on nothing.
-template <class W>
-W* Widget(QObject& form, const char* name) {
-  if (W* found = form.findChild<W*>(name)) return found;
-  ADD_FAILURE() << "no " << name << " of the expected type in " << form.objectName().toStdString();
-  throw std::runtime_error(std::string("missing widget ") + name);
-}
 
 // The stores chosen before, as "Options" lists them, in menu order.
 inline std::vector<QAction*> RecentStoreItems(QObject& form) {

@@ -29,6 +29,7 @@ class TScriptedDialogs : public TDialogs {
   std::vector<ShownMessage> messages;
   std::vector<TFileDialogOptions> fileDialogs;
   int passwordPrompts = 0;
+  std::string passwordPromptText;  // the last prompt's caption and label, as "caption|label"
   struct Choice {
     std::vector<std::string> items;
     std::size_t current;
@@ -73,8 +74,9 @@ class TScriptedDialogs : public TDialogs {
   std::optional<std::string> SelectFolder(const std::string&, const std::string&) override {
     return Next(folderAnswers, "folder dialog");
   }
-  std::optional<std::string> AskPassword(const std::string&, const std::string&) override {
+  std::optional<std::string> AskPassword(const std::string& caption, const std::string& prompt) override {
     ++passwordPrompts;
+    passwordPromptText = caption + "|" + prompt;
     return Next(passwordAnswers, "password prompt");
   }
 

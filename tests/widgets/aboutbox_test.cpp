@@ -7,8 +7,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
 #include <regex>
+
+#include "support/find_widget.h"
 
 namespace hv {
 namespace {
@@ -31,16 +32,16 @@ TEST(AboutBox, TextsCanBeSetAndSetAgain) {
   box.SetComments({{"Home page", "https://hivetrimmer.example.org/"}, {"Mail to the author", "mailto:hv@example.org"},
                    {"Freeware", ""}});
   EXPECT_EQ(box.windowTitle(), "About Hivetrimmer");
-  EXPECT_EQ(box.ProductLabel->text(), "Hivetrimmer");
-  EXPECT_EQ(box.VersionLabel->text(), "Version 1.6.2");
+  EXPECT_EQ(test::Widget<QLabel>(box, "ProductLabel")->text(), "Hivetrimmer");
+  EXPECT_EQ(test::Widget<QLabel>(box, "VersionLabel")->text(), "Version 1.6.2");
   ASSERT_EQ(ShownCommentLabels(box).size(), 3u);
-  EXPECT_TRUE(box.CommentLabels[0]->text().contains("Home page"));
-  EXPECT_EQ(box.CommentLabels[2]->text(), "Freeware");
+  EXPECT_TRUE(ShownCommentLabels(box)[0]->text().contains("Home page"));
+  EXPECT_EQ(ShownCommentLabels(box)[2]->text(), "Freeware");
 
   box.SetProductName("Hivetrimmer");
   box.SetVersion("Versi\xF3n 1.6.2");  // ANSI "ó"
   box.SetComments({{"P\xE1gina principal", "https://hivetrimmer.example.org/"}});
-  EXPECT_EQ(box.VersionLabel->text(), QString::fromUtf8("Versi\xC3\xB3n 1.6.2"));
+  EXPECT_EQ(test::Widget<QLabel>(box, "VersionLabel")->text(), QString::fromUtf8("Versi\xC3\xB3n 1.6.2"));
   EXPECT_EQ(box.Version(), "Versi\xF3n 1.6.2");
   const auto labels = ShownCommentLabels(box);
   ASSERT_EQ(labels.size(), 1u);  // the old lines are gone
@@ -55,7 +56,7 @@ TEST(AboutBox, CommentLinesOpenTheirTargetThroughTheOpener) {
                    {"Plain line", ""},
                    {"Write to us", "mailto:hv@example.org"}});
   // A click on a link label reports the link it was given.
-  for (QLabel* label : box.CommentLabels) {
+  for (QLabel* label : ShownCommentLabels(box)) {
     const QString text = label->text();
     const int at = text.indexOf("href=\"");
     if (at < 0) continue;
@@ -66,8 +67,8 @@ TEST(AboutBox, CommentLinesOpenTheirTargetThroughTheOpener) {
   EXPECT_EQ(opened[0], "https://hivetrimmer.example.org/?a=1&b=2");
   EXPECT_EQ(opened[1], "mailto:hv@example.org");
   // Markup in a line's text is shown as text.
-  EXPECT_TRUE(box.CommentLabels[0]->text().contains("&lt;new&gt;"));
-  EXPECT_EQ(box.CommentLabels[1]->text(), "Plain line");
+  EXPECT_TRUE(ShownCommentLabels(box)[0]->text().contains("&lt;new&gt;"));
+  EXPECT_EQ(ShownCommentLabels(box)[1]->text(), "Plain line");
 
   box.OpenComment(1);  // plain text opens nothing
   box.OpenComment(7);  // no such line
@@ -102,8 +103,29 @@ TEST(AboutBox, ShowsTheSystemFigures) {
   }
   EXPECT_TRUE(root);
 
-  for (const auto& line : lines) EXPECT_TRUE(box.SystemInfoLabel->text().contains(QString::fromStdString(line)));
+  for (const auto& line : lines)
+    EXPECT_TRUE(test::Widget<QLabel>(box, "SystemInfoLabel")->text().contains(QString::fromStdString(line)));
   box.close();
+}
+
+// The captions of the system lines and of the button come from the owner's
+// language pack (ANSI), like the other texts.
+TEST(AboutBox, SystemLinesAndButtonTakeTheirCaptions) {
+  TAboutGRDBoxDlg box;
+  box.SetSystemInfoTitle("Systeminformationen");
+  box.SetSystemFactLabels({"Betriebssystem:", "Version:", "Prozessor:", "Physischer Speicher:",
+                           "Verf\xFCgbarer Speicher:", "Frei auf"});  // ANSI "ü"
+  box.SetOkText("Schlie\xDF" "en");
+  const auto lines = box.SystemInfoLines();
+  ASSERT_GE(lines.size(), 6u);
+  const char* starts[] = {"Betriebssystem: ", "Version: ", "Prozessor: ", "Physischer Speicher: ",
+                          "Verf\xC3\xBCgbarer Speicher: ", "Frei auf "};
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(lines[i].rfind(starts[i], 0), 0u) << lines[i];
+  const QString shown = test::Widget<QLabel>(box, "SystemInfoLabel")->text();
+  EXPECT_TRUE(shown.startsWith("Betriebssystem: ")) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QString::fromUtf8("Verf\xC3\xBCgbarer Speicher: ")));
+  EXPECT_EQ(test::Widget<QLabel>(box, "SystemTitleLabel")->text(), "Systeminformationen");
+  EXPECT_EQ(test::Widget<QPushButton>(box, "ButOk")->text(), QString::fromUtf8("Schlie\xC3\x9F" "en"));
 }
 
 TEST(AboutBox, ExecuteShowsItModallyUntilOk) {
@@ -111,7 +133,7 @@ TEST(AboutBox, ExecuteShowsItModallyUntilOk) {
   bool shown = false;
   QTimer::singleShot(0, [&] {
     shown = QApplication::activeModalWidget() == &box;
-    QTest::mouseClick(box.ButOk, Qt::LeftButton);
+    QTest::mouseClick(test::Widget<QPushButton>(box, "ButOk"), Qt::LeftButton);
   });
   EXPECT_EQ(box.Execute(), QDialog::Accepted);
   EXPECT_TRUE(shown);

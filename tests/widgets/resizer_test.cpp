@@ -111,5 +111,60 @@ TEST(Resizer, FirstResizeEventOnlyRecords) {
   EXPECT_EQ(f.edit->geometry(), QRect(5, 40, 100, 48));
 }
 
+// Whether every text of the form shows whole: labels, buttons and check
+// boxes at least their size hint, group boxes at least their title.
+void ExpectTextsWhole(const Form& f, const char* when) {
+  for (const QWidget* w : std::initializer_list<const QWidget*>{f.button, f.check}) {
+    EXPECT_GE(w->width(), w->sizeHint().width()) << when << " " << w->metaObject()->className();
+    EXPECT_GE(w->height(), w->sizeHint().height()) << when << " " << w->metaObject()->className();
+  }
+  EXPECT_GE(f.group->width(), f.group->minimumSizeHint().width()) << when;
+}
+
+// The smallest readable size keeps each text whole, on the form and inside
+// a group box; a design with room to spare may shrink below itself.
+TEST(Resizer, SmallestReadableSizeKeepsEveryTextWhole) {
+  const struct {
+    const char* check;
+    const char* group;
+    const char* button;
+  } cases[] = {
+      {"Hex", "Type", "Ok"},
+      {"A check box whose caption is much longer than its place", "Type", "Ok"},
+      {"Hex", "A group box title that is far too long for it", "Ok"},
+      {"Hex", "Type", "A button caption that needs more room"},
+  };
+  for (const auto& c : cases) {
+    Form f;
+    f.check->setText(c.check);
+    f.group->setTitle(c.group);
+    f.button->setText(c.button);
+    f.dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.dialog));
+    TResizer resizer;
+    resizer.Attach(&f.dialog);
+    const QSize smallest = resizer.SmallestReadableSize();
+    f.dialog.setMinimumSize(smallest);
+    f.Resize(1, 1);
+    ASSERT_EQ(f.dialog.size(), smallest) << c.check;
+    ExpectTextsWhole(f, c.check);
+    // Tight: a little narrower or lower, and some text would be cut.
+    f.dialog.setMinimumSize(0, 0);
+    f.Resize(smallest.width() * 9 / 10, smallest.height());
+    const bool cut = f.button->width() < f.button->sizeHint().width() ||
+                     f.check->width() < f.check->sizeHint().width() ||
+                     f.group->width() < f.group->minimumSizeHint().width();
+    EXPECT_TRUE(cut) << c.check;
+  }
+  Form roomy;
+  roomy.button->setGeometry(260, 260, 120, 30);
+  roomy.dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&roomy.dialog));
+  TResizer resizer;
+  resizer.Attach(&roomy.dialog);
+  EXPECT_LT(resizer.SmallestReadableSize().width(), 400);
+  EXPECT_LT(resizer.SmallestReadableSize().height(), 300);
+}
+
 }  // namespace
 }  // namespace hv
