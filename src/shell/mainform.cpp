@@ -267,7 +267,8 @@ void TFormMain::ApplyGeometry(const TWindowGeometry& g) {
   if (const QScreen* primary = QGuiApplication::primaryScreen()) areas.primary = primary->availableGeometry();
   for (const QScreen* screen : QGuiApplication::screens()) areas.screens.push_back(screen->availableGeometry());
   // The frame is not known before the window is first shown.
-  const int titleBar = std::max(geometry().top() - frameGeometry().top(), style()->pixelMetric(QStyle::PM_TitleBarHeight));
+  const int titleBar =
+      std::max(geometry().top() - frameGeometry().top(), style()->pixelMetric(QStyle::PM_TitleBarHeight));
   setGeometry(PlaceMainWindow(g, areas, designedSize_, titleBar));
   if (g.Splitter > 0) {
     const int total = std::max(ui_->Splitter1->width(), width());

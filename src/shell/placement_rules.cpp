@@ -19,7 +19,8 @@ bool TitleBarReachable(const QRect& window, int titleBarHeight, const std::vecto
 QRect PlaceMainWindow(const TWindowGeometry& stored, const TScreenAreas& areas, QSize designed, int titleBarHeight) {
   titleBarHeight = std::max(titleBarHeight, 1);
   const QRect kept(stored.Left, stored.Top, stored.Width, stored.Height);
-  const bool haveKept = stored.Width >= kSmallestRestoredSize.width() && stored.Height >= kSmallestRestoredSize.height();
+  const bool haveKept =
+      stored.Width >= kSmallestRestoredSize.width() && stored.Height >= kSmallestRestoredSize.height();
   if (areas.screens.empty() || areas.primary.isEmpty())
     return haveKept ? kept : QRect(QPoint(0, titleBarHeight), designed);
   if (haveKept && TitleBarReachable(kept, titleBarHeight, areas.screens)) return kept;

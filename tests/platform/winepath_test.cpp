@@ -48,7 +48,9 @@ class WinePathTest : public ::testing::Test {
     fs::create_symlink(data_ / "sub/a.txt", dir_.path() / "filelink");
   }
 
-  void Link(const fs::path& target, const std::string& name) { fs::create_symlink(target, prefix_ / "dosdevices" / name); }
+  void Link(const fs::path& target, const std::string& name) {
+    fs::create_symlink(target, prefix_ / "dosdevices" / name);
+  }
   std::string Prefix() const { return prefix_.string(); }
 
   TTempDir dir_;

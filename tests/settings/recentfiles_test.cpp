@@ -98,7 +98,8 @@ TEST_F(RecentFilesTest, AFileThatIsGoneKeepsItsNameAndCanBeRemoved) {
 TEST_F(RecentFilesTest, TheSettingsKeepTheListAsItIs) {
   TRecentFiles recent;
   // Names in the file system's encoding (UTF-8 here), beyond ASCII too.
-  const std::string names[] = {"plain.hvt", "with space.hvt", "Schl\xc3\xbcssel \xc3\x90\xc5\xbf.hvt", "x\xe2\x82\xac.hvt"};
+  const std::string names[] = {"plain.hvt", "with space.hvt", "Schl\xc3\xbcssel \xc3\x90\xc5\xbf.hvt",
+                               "x\xe2\x82\xac.hvt"};
   for (const std::string& name : names) recent.Add(Made(name));
   recent.Save();
   EXPECT_EQ(ValueNames(), (std::vector<std::string>{"File1", "File2", "File3", "File4"}));

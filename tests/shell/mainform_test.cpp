@@ -252,7 +252,9 @@ TEST_F(MainFormTest, OpensCentredUnlessItsTitleBarWasLeftOnAScreen) {
     ASSERT_TRUE(form->FormShow()) << c.what;
     const QRect placed = form->geometry();
     if (c.kept) EXPECT_EQ(placed, *c.stored) << c.what;
-    else EXPECT_TRUE(centred(placed)) << c.what << ": " << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
+    else
+      EXPECT_TRUE(centred(placed)) << c.what << ": " << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+                                   << placed.height();
   }
 }
 

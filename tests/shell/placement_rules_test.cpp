@@ -54,8 +54,10 @@ TEST(PlaceMainWindow, TheDesignedSizeFitsThePrimaryScreen) {
     int title;
     QRect expected;
   } cases[] = {
-      {"primary right of another screen", {QRect(1280, 0, 1920, 1080), {QRect(0, 0, 1280, 1024), QRect(1280, 0, 1920, 1080)}},
-       kTitle, QRect(1830, 275, 820, 560)},
+      {"primary right of another screen",
+       {QRect(1280, 0, 1920, 1080), {QRect(0, 0, 1280, 1024), QRect(1280, 0, 1920, 1080)}},
+       kTitle,
+       QRect(1830, 275, 820, 560)},
       {"small screen", {QRect(0, 0, 800, 500), {QRect(0, 0, 800, 500)}}, kTitle, QRect(0, 30, 800, 470)},
       {"task bar on top", {QRect(0, 40, 1024, 728), {QRect(0, 40, 1024, 728)}}, kTitle, QRect(102, 139, 820, 560)},
       {"no frame known", {kPrimary, {kPrimary}}, 0, QRect(550, 240, 820, 560)},

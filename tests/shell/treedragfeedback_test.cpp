@@ -47,7 +47,9 @@ class TreeDragFeedbackTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view_.get()));
   }
 
-  QModelIndex Node(const char* name) const { return model_.findItems(name, Qt::MatchExactly | Qt::MatchRecursive).value(0)->index(); }
+  QModelIndex Node(const char* name) const {
+    return model_.findItems(name, Qt::MatchExactly | Qt::MatchRecursive).value(0)->index();
+  }
   QPoint At(const QModelIndex& index) const { return view_->visualRect(index).center(); }
 
   // One drag move to that point of the viewport; whether it was accepted.
