@@ -95,6 +95,9 @@ bool TFileCommands::Read(const std::string& fileName, bool combine, bool text) {
   // outcome, so the shutdown prompt offers its name with ".hvt". A combined
   // file never does: the catalogue still belongs to the file it came from.
   if (text && !combine) c_.Files.CurrentDataFile = fileName;
+  // A read that failed halfway empties the tree (the file changed after it
+  // was checked): nothing recorded before may come back into it.
+  if (r.status == TFileStatus::ReadFailed) c_.History.Reset();
   if (combine) c_.History.Update();
   if (!combine && r.ok()) c_.Files.CurrentDataFile = fileName;
   c_.Window.ShowCatalogueState();
