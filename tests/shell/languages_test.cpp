@@ -104,7 +104,8 @@ bool SameInBothLanguages(QString text) {
   text = text.trimmed();
   if (text.endsWith(':')) text.chop(1);
   static const QRegularExpression kLetter("\\p{L}");
-  static const QRegularExpression kNoLanguage("^(HKEY_\\w+|REG_\\w+|Hivetrimmer( \\d+(\\.\\d+)*)?|Version \\d+(\\.\\d+)*|/.*|[a-z]+://.*)$");
+  // Names, not language: keys, types, the product with its version and open file, paths and links.
+  static const QRegularExpression kNoLanguage("^(HKEY_\\w+|REG_\\w+|Hivetrimmer( \\d+(\\.\\d+)*)?( - [^ ]+\\[\\*\\])?|Version \\d+(\\.\\d+)*|/.*|[a-z]+://.*)$");
   return kShared.count(text) || !text.contains(kLetter) || kNoLanguage.match(text).hasMatch();
 }
 

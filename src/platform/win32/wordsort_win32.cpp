@@ -54,4 +54,12 @@ void WordSortKeys(const std::vector<std::string_view>& texts, std::string& bytes
   }
 }
 
+// The system's sort keys need no table of our own.
+TWordSortKeyMaker::TWordSortKeyMaker() : weights_(nullptr) {}
+
+std::string_view TWordSortKeyMaker::operator()(std::string_view ansi) {
+  buffer_ = WordSortKey(ansi);
+  return buffer_;
+}
+
 }  // namespace hv
