@@ -1,46 +1,36 @@
 #include "platform/plainfile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
+
+#include "platform/plainfile_os.h"
 
 namespace hv {
 namespace {
 
 int OpenChecked(const std::string& fileName, std::uint64_t limit, std::string* error, int* errorNumber,
-                struct stat* st) {
-  // reason follows the name: ": " and the system's words, or " is ...".
-  auto fail = [&](int err, const std::string& reason) {
+                std::uint64_t* size) {
+  int err = 0;
+  std::string reason;
+  const int fd = os::OpenPlainDescriptor(fileName, limit, size, &err, &reason);
+  if (fd < 0) {
     if (errorNumber) *errorNumber = err;
     if (error) *error = fileName + reason;
-    return -1;
-  };
-  auto system = [](int err) { return ": " + std::string(std::strerror(err)); };
-  // Not blocking: opening a named pipe would otherwise wait for a writer.
-  const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return fail(errno, system(errno));
-  if (::fstat(fd, st) != 0) {
-    const int err = errno;
-    ::close(fd);
-    return fail(err, system(err));
   }
-  if (!S_ISREG(st->st_mode)) {
-    ::close(fd);
-    return fail(EINVAL, S_ISDIR(st->st_mode) ? " is a folder, not a file" : " is not a plain file");
-  }
-  if (static_cast<std::uint64_t>(st->st_size) > limit) {
-    ::close(fd);
-    return fail(EFBIG, " is too large (" + std::to_string(st->st_size) + " bytes; at most " + std::to_string(limit) +
-                           ")");
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 
 }  // namespace
+
+namespace os {
+
+std::string SystemReason(int err) { return ": " + std::string(std::strerror(err)); }
+
+std::string TooLargeReason(std::uint64_t size, std::uint64_t limit) {
+  return " is too large (" + std::to_string(size) + " bytes; at most " + std::to_string(limit) + ")";
+}
+
+}  // namespace os
 
 std::string ReasonWithoutName(const std::string& error, const std::string& fileName) {
   std::size_t from = error.starts_with(fileName) ? fileName.size() : 0;
@@ -49,15 +39,15 @@ std::string ReasonWithoutName(const std::string& error, const std::string& fileN
 }
 
 TFilePtr OpenPlainFile(const std::string& fileName, std::uint64_t limit, std::string* error, int* errorNumber) {
-  struct stat st {};
-  const int fd = OpenChecked(fileName, limit, error, errorNumber, &st);
+  std::uint64_t size = 0;
+  const int fd = OpenChecked(fileName, limit, error, errorNumber, &size);
   if (fd < 0) return nullptr;
-  std::FILE* file = ::fdopen(fd, "rb");
+  std::FILE* file = os::DescriptorStream(fd);
   if (!file) {
     const int err = errno;
-    ::close(fd);
+    os::CloseDescriptor(fd);
     if (errorNumber) *errorNumber = err;
-    if (error) *error = fileName + ": " + std::strerror(err);
+    if (error) *error = fileName + os::SystemReason(err);
     return nullptr;
   }
   return TFilePtr(file);
@@ -66,27 +56,26 @@ TFilePtr OpenPlainFile(const std::string& fileName, std::uint64_t limit, std::st
 bool ReadPlainFile(const std::string& fileName, std::uint64_t limit, std::string* bytes, std::string* error,
                    int* errorNumber) {
   bytes->clear();
-  struct stat st {};
-  const int fd = OpenChecked(fileName, limit, error, errorNumber, &st);
+  std::uint64_t size = 0;
+  const int fd = OpenChecked(fileName, limit, error, errorNumber, &size);
   if (fd < 0) return false;
-  bytes->reserve(static_cast<std::size_t>(st.st_size));
+  bytes->reserve(static_cast<std::size_t>(size));
   char buffer[65536];
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
+    const std::ptrdiff_t n = os::ReadDescriptor(fd, buffer, sizeof buffer);
     if (n < 0 || bytes->size() + static_cast<std::size_t>(n) > limit) {
       // A file that grows past the limit while it is read counts as too large.
       const int err = n < 0 ? errno : EFBIG;
-      ::close(fd);
+      os::CloseDescriptor(fd);
       bytes->clear();
       if (errorNumber) *errorNumber = err;
-      if (error) *error = fileName + (n < 0 ? ": " + std::string(std::strerror(err)) : " is too large");
+      if (error) *error = fileName + (n < 0 ? os::SystemReason(err) : " is too large");
       return false;
     }
     if (n == 0) break;
     bytes->append(buffer, static_cast<std::size_t>(n));
   }
-  ::close(fd);
+  os::CloseDescriptor(fd);
   return true;
 }
 
